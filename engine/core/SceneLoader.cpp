@@ -1,0 +1,224 @@
+#include "engine/core/SceneLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxIncludeDepth = 16;
+
+const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+
+bool IsObjectKey(std::string_view key) {
+  for (const char* k : kObjectKeys)
+    if (key == k) return true;
+  return false;
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const auto slash = path.find('/', start);
+    const auto end = slash == std::string_view::npos ? path.size() : slash;
+    parts.push_back(path.substr(start, end - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+SceneLoader::SceneLoader(World& world, int sceneId, std::filesystem::path scenesDir)
+    : world_(world), sceneId_(sceneId), scenesDir_(std::move(scenesDir)) {}
+
+void SceneLoader::Fail(const std::string& file, const std::string& place, const std::string& message) const {
+  throw SceneFileError(place.empty() ? fmt::format("Scene file '{}': {}", file, message)
+                                     : fmt::format("Scene file '{}': {}: {}", file, place, message));
+}
+
+Json SceneLoader::ReadFile(const std::filesystem::path& path, const std::string& shownName) const {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(shownName, "", "cannot be opened");
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return Json::parse(text.str());
+  } catch (const Json::parse_error& e) {
+    Fail(shownName, "", fmt::format("not valid JSON ({})", e.what()));
+  }
+}
+
+std::vector<GameObject*> SceneLoader::Load(const std::filesystem::path& file) {
+  const std::string shown = file.filename().string();
+  const Json root = ReadFile(file, shown);
+  if (!root.is_object() || !root.contains("objects")) Fail(shown, "", "expected an object with a list \"objects\"");
+  for (const auto& [key, value] : root.items())
+    if (key != "objects" && key != "name") Fail(shown, "", fmt::format("unknown member '{}'", key));
+  LoadList(root["objects"], nullptr, shown, 0);
+  // References resolve once every object exists.
+  for (Deferred& d : deferred_) {
+    self_ = d.self;
+    try {
+      d.resolve();
+    } catch (const FieldError& e) {
+      Fail(d.file, d.place, e.what());
+    }
+  }
+  deferred_.clear();
+  return roots_;
+}
+
+void SceneLoader::LoadList(const Json& list, Transform* parent, const std::string& file, int depth) {
+  if (!list.is_array()) Fail(file, parent ? fmt::format("object '{}'", parent->GetGameObject().Path()) : "", "expected a list of objects");
+  for (const Json& entry : list) {
+    if (entry.is_object() && entry.contains("include")) {
+      if (entry.size() != 1 || !entry["include"].is_string()) Fail(file, "", "an include entry holds only \"include\": file name");
+      if (depth >= kMaxIncludeDepth) Fail(file, "", "includes nest too deep");
+      const std::string included = entry["include"].get<std::string>();
+      const std::filesystem::path path = scenesDir_ / included;
+      const Json content = ReadFile(path, included);
+      if (!content.is_object() || !content.contains("objects")) Fail(included, "", "expected an object with a list \"objects\"");
+      LoadList(content["objects"], parent, included, depth + 1);
+      continue;
+    }
+    LoadObject(entry, parent, file, depth);
+  }
+}
+
+void SceneLoader::LoadObject(const Json& j, Transform* parent, const std::string& file, int depth) {
+  const std::string parentPath = parent ? parent->GetGameObject().Path() + "/" : "";
+  if (!j.is_object()) Fail(file, parent ? fmt::format("children of '{}'", parent->GetGameObject().Path()) : "objects", "expected an object");
+  if (!j.contains("name") || !j["name"].is_string()) Fail(file, parent ? fmt::format("a child of '{}'", parent->GetGameObject().Path()) : "a root object", "missing \"name\"");
+  const std::string name = j["name"].get<std::string>();
+  const std::string place = fmt::format("object '{}{}'", parentPath, name);
+  for (const auto& [key, value] : j.items())
+    if (!IsObjectKey(key)) Fail(file, place, fmt::format("unknown member '{}'", key));
+
+  GameObject& object = world_.CreateObjectInScene(name, parent, sceneId_, parent == nullptr);
+  if (!parent) roots_.push_back(&object);
+  object.activeInHierarchy_ = false;
+
+  auto read = [&](const char* key, auto& target) {
+    if (!j.contains(key)) return;
+    self_ = &object;
+    try {
+      FieldCodec<std::decay_t<decltype(target)>>::Read(j[key], target, *this);
+    } catch (const FieldError& e) {
+      Fail(file, place, fmt::format("'{}': {}", key, e.what()));
+    }
+  };
+  std::string tag = object.GetTag();
+  read("tag", tag);
+  object.SetTag(tag);
+  if (j.contains("layer")) {
+    const Json& l = j["layer"];
+    int layer = -1;
+    if (l.is_number_integer()) layer = l.get<int>();
+    if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
+    if (layer < 0 || layer > 31) Fail(file, place, fmt::format("'layer': {} is not a layer", l.dump()));
+    object.SetLayer(layer);
+  }
+  bool active = true;
+  read("active", active);
+  object.activeSelf_ = active;
+  glm::vec3 position(0.0f), scale(1.0f);
+  glm::quat rotation(1, 0, 0, 0);
+  read("position", position);
+  read("rotation", rotation);
+  read("scale", scale);
+  object.GetTransform().SetLocalPosition(position);
+  object.GetTransform().SetLocalRotation(rotation);
+  object.GetTransform().SetLocalScale(scale);
+
+  if (j.contains("components")) {
+    if (!j["components"].is_array()) Fail(file, place, "'components': expected a list");
+    for (const Json& c : j["components"]) LoadComponent(c, object, file);
+  }
+  if (j.contains("children")) LoadList(j["children"], &object.GetTransform(), file, depth);
+}
+
+void SceneLoader::LoadComponent(const Json& j, GameObject& object, const std::string& file) {
+  const std::string objectPlace = fmt::format("object '{}'", object.Path());
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) Fail(file, objectPlace, "a component needs a \"type\"");
+  const std::string type = j["type"].get<std::string>();
+  const std::string place = fmt::format("{}, component {}", objectPlace, type);
+  for (const auto& [key, value] : j.items())
+    if (key != "type" && key != "enabled" && key != "fields") Fail(file, place, fmt::format("unknown member '{}'", key));
+  const TypeInfo* info = TypeRegistry::Instance().Find(type);
+  if (!info || !info->IsComponent()) Fail(file, objectPlace, fmt::format("unknown component type '{}'", type));
+
+  std::shared_ptr<Component> component = info->Create();
+  Component& c = *component;
+  if (j.contains("enabled")) {
+    if (!j["enabled"].is_boolean()) Fail(file, place, "'enabled': expected true or false");
+    c.enabled_ = j["enabled"].get<bool>();
+  }
+  world_.AttachComponent(object, std::move(component));
+  if (!j.contains("fields")) return;
+  if (!j["fields"].is_object()) Fail(file, place, "'fields': expected an object");
+  for (const auto& [key, value] : j["fields"].items()) {
+    const FieldInfo* f = info->FindField(key);
+    if (!f) Fail(file, place, fmt::format("unknown field '{}'", key));
+    self_ = &object;
+    currentFile_ = file;
+    currentPlace_ = fmt::format("{}, field '{}'", place, key);
+    try {
+      f->read(info->FromComponent(&c), value, *this);
+    } catch (const FieldError& e) {
+      Fail(file, currentPlace_, e.what());
+    }
+  }
+}
+
+void SceneLoader::Defer(std::function<void()> resolve) {
+  deferred_.push_back({currentFile_, currentPlace_, self_, std::move(resolve)});
+}
+
+GameObject& SceneLoader::ResolveObject(std::string_view path) {
+  if (path.empty()) throw FieldError("empty path");
+  GameObject* current = nullptr;
+  std::vector<std::string_view> parts;
+  if (path == ".") {
+    if (!self_) throw FieldError("'.' used outside a component");
+    return *self_;
+  }
+  if (path.starts_with("./")) {
+    if (!self_) throw FieldError("relative path used outside a component");
+    current = self_;
+    parts = SplitPath(path.substr(2));
+  } else {
+    parts = SplitPath(path);
+    GameObject* root = nullptr;
+    for (GameObject* r : roots_) {
+      if (r->GetName() != parts.front()) continue;
+      if (root) throw FieldError(fmt::format("path '{}' is ambiguous: two root objects are named '{}'", path, parts.front()));
+      root = r;
+    }
+    if (!root) throw FieldError(fmt::format("no object '{}' in the scene", path));
+    current = root;
+    parts.erase(parts.begin());
+  }
+  for (std::string_view part : parts) {
+    GameObject* next = nullptr;
+    for (Transform* child : current->GetTransform().Children()) {
+      if (child->GetGameObject().GetName() != part) continue;
+      if (next) throw FieldError(fmt::format("path '{}' is ambiguous: two children of '{}' are named '{}'", path, current->Path(), part));
+      next = &child->GetGameObject();
+    }
+    if (!next) throw FieldError(fmt::format("no object '{}' in the scene", path));
+    current = next;
+  }
+  return *current;
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Ref<Transform> Transform::AsRef() const {
+  std::shared_ptr<GameObject> owner = owner_.shared_from_this();
+  return Ref<Transform>(std::shared_ptr<Transform>(owner, const_cast<Transform*>(this)));
+}
+
+glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+}
+
+glm::vec3 Transform::GetPosition() const {
+  return parent_ ? glm::vec3(parent_->LocalToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+
+glm::quat Transform::GetRotation() const {
+  return parent_ ? glm::normalize(parent_->GetRotation() * localRotation_) : localRotation_;
+}
+
+glm::vec3 Transform::GetLossyScale() const { return parent_ ? parent_->GetLossyScale() * localScale_ : localScale_; }
+
+void Transform::SetPosition(const glm::vec3& world) {
+  localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->LocalToWorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->GetRotation()) * world) : glm::normalize(world);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+glm::vec3 Transform::GetEulerAngles() const { return QuatToEuler(GetRotation()); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+
+glm::vec3 Transform::Forward() const { return GetRotation() * kForward; }
+glm::vec3 Transform::Right() const { return GetRotation() * kRight; }
+glm::vec3 Transform::Up() const { return GetRotation() * kUp; }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
+  const glm::quat delta = EulerToQuat(eulerDegrees);
+  if (space == Space::Self) {
+    localRotation_ = glm::normalize(localRotation_ * delta);
+  } else {
+    SetRotation(delta * GetRotation());
+  }
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+  const glm::quat delta = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (space == Space::Self) {
+    localRotation_ = glm::normalize(localRotation_ * delta);
+  } else {
+    SetRotation(delta * GetRotation());
+  }
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
+  const glm::vec3 direction = target - GetPosition();
+  if (glm::dot(direction, direction) < 1e-12f) return;
+  SetRotation(LookRotation(direction, up));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  owner_.GetWorld().SetParent(*this, parent, worldPositionStays);
+}
+
+Transform* Transform::FindChild(std::string_view name) const {
+  for (Transform* c : children_)
+    if (c->owner_.GetName() == name && !c->owner_.IsDestroyPending()) return c;
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+std::size_t Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<std::size_t>(it - parent_->children_.begin());
+}
+
+}  // namespace engine

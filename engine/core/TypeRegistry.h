@@ -1,0 +1,255 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+class Component;
+class GameObject;
+template <class T>
+class TypeBuilder;
+
+// A value in scene data that does not fit its field. The scene loader adds the file and
+// the place.
+class FieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a field reader needs from the scene loader.
+class ReadContext {
+ public:
+  virtual ~ReadContext() = default;
+  // The object whose component is being read; relative paths ("./Child", ".") start here.
+  virtual GameObject* Self() const = 0;
+  // An object of the scene being loaded by its path "Root/Child"; throws FieldError.
+  virtual GameObject& ResolveObject(std::string_view path) = 0;
+  // Runs `resolve` once every object of the file exists (references to later objects).
+  virtual void Defer(std::function<void()> resolve) = 0;
+};
+
+// What a field copier needs while an object tree is cloned: references into the cloned
+// tree are remapped to the copies, references outside it stay as they are.
+class CloneContext {
+ public:
+  virtual ~CloneContext() = default;
+  virtual GameObject* MapObject(GameObject* original) const = 0;
+  virtual Component* MapComponent(Component* original) const = 0;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::string kind;
+  Json defaultValue;
+  // `object` is always the registered type (T*), never a base-class pointer.
+  std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
+  std::function<Json(const void* object)> write;
+  std::function<void(const void* source, void* target, CloneContext& ctx)> clone;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::function<void(void* object)> invoke;
+};
+
+struct EnumInfo {
+  std::string name;
+  std::vector<std::pair<std::string, long long>> values;
+  const std::string* NameOf(long long value) const;
+  const long long* ValueOf(std::string_view name) const;
+};
+
+// A registered component or plain record type: its name, fields (with defaults) and
+// public parameterless methods.
+class TypeInfo {
+ public:
+  const std::string& Name() const { return name_; }
+  std::type_index Type() const { return type_; }
+  bool IsComponent() const { return static_cast<bool>(create_); }
+  const std::vector<FieldInfo>& Fields() const { return fields_; }
+  const std::vector<MethodInfo>& Methods() const { return methods_; }
+  const FieldInfo* FindField(std::string_view name) const;
+  const MethodInfo* FindMethod(std::string_view name) const;
+  // A new instance of a component type (nullptr for records).
+  std::shared_ptr<Component> Create() const { return create_ ? create_() : nullptr; }
+  // The registered-type pointer behind a component of this type.
+  void* FromComponent(Component* c) const { return fromComponent_(c); }
+  const void* FromComponent(const Component* c) const { return fromComponent_(const_cast<Component*>(c)); }
+  // Whether this type is `other` or registered as deriving from it.
+  bool IsA(const TypeInfo& other) const;
+
+ private:
+  template <class T>
+  friend class TypeBuilder;
+  friend class TypeRegistry;
+
+  std::string name_;
+  std::type_index type_ = typeid(void);
+  std::vector<FieldInfo> fields_;
+  std::vector<MethodInfo> methods_;
+  std::vector<const TypeInfo*> bases_;
+  std::function<std::shared_ptr<Component>()> create_;
+  std::function<void*(Component*)> fromComponent_;
+};
+
+// Every component type, record type and enum the scenes can name. Types register
+// themselves at start-up with ENGINE_REGISTER_COMPONENT / ENGINE_REGISTER_STRUCT /
+// ENGINE_REGISTER_ENUM.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Instance();
+
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  template <class T>
+  const TypeInfo* Find() const {
+    return Find(std::type_index(typeid(T)));
+  }
+  const EnumInfo* FindEnum(std::type_index type) const;
+  std::vector<const TypeInfo*> AllTypes() const;
+
+  // Calls a public parameterless method of a component by name. Returns false (and does
+  // nothing) when the component's type has no such method.
+  bool InvokeMethod(Component& component, std::string_view method) const;
+
+  template <class T>
+  static bool RegisterComponent(std::string name, void (*describe)(TypeBuilder<T>&));
+  template <class T>
+  static bool RegisterStruct(std::string name, void (*describe)(TypeBuilder<T>&));
+  template <class E>
+  static bool RegisterEnum(std::string name, std::initializer_list<std::pair<const char*, E>> values);
+
+ private:
+  TypeInfo& Add(std::string name, std::type_index type);
+  void AddEnum(std::type_index type, EnumInfo info);
+
+  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+  std::map<std::type_index, TypeInfo*> byType_;
+  std::map<std::type_index, EnumInfo> enums_;
+};
+
+}  // namespace engine
+
+#include "engine/core/FieldCodec.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder {
+ public:
+  TypeBuilder(TypeInfo& info, const T& probe) : info_(info), probe_(probe) {}
+
+  template <class M>
+  TypeBuilder& Field(std::string name, M T::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = std::string(FieldCodec<M>::Kind());
+    f.defaultValue = FieldCodec<M>::Write(probe_.*member);
+    f.read = [member](void* o, const Json& j, ReadContext& ctx) { FieldCodec<M>::Read(j, static_cast<T*>(o)->*member, ctx); };
+    f.write = [member](const void* o) { return FieldCodec<M>::Write(static_cast<const T*>(o)->*member); };
+    f.clone = [member](const void* s, void* d, CloneContext& ctx) {
+      FieldCodec<M>::Clone(static_cast<const T*>(s)->*member, static_cast<T*>(d)->*member, ctx);
+    };
+    info_.fields_.push_back(std::move(f));
+    return *this;
+  }
+
+  TypeBuilder& Method(std::string name, void (T::*method)()) {
+    info_.methods_.push_back({std::move(name), [method](void* o) { (static_cast<T*>(o)->*method)(); }});
+    return *this;
+  }
+
+  // Takes over the fields and methods of a registered base type.
+  template <class B>
+  TypeBuilder& Base() {
+    const TypeInfo* base = TypeRegistry::Instance().Find<B>();
+    if (!base) throw std::logic_error("base type registered after " + info_.name_);
+    info_.bases_.push_back(base);
+    for (const FieldInfo& bf : base->Fields()) {
+      FieldInfo f = bf;
+      f.read = [r = bf.read](void* o, const Json& j, ReadContext& ctx) { r(static_cast<B*>(static_cast<T*>(o)), j, ctx); };
+      f.write = [w = bf.write](const void* o) { return w(static_cast<const B*>(static_cast<const T*>(o))); };
+      f.clone = [c = bf.clone](const void* s, void* d, CloneContext& ctx) {
+        c(static_cast<const B*>(static_cast<const T*>(s)), static_cast<B*>(static_cast<T*>(d)), ctx);
+      };
+      info_.fields_.push_back(std::move(f));
+    }
+    for (const MethodInfo& bm : base->Methods())
+      info_.methods_.push_back({bm.name, [i = bm.invoke](void* o) { i(static_cast<B*>(static_cast<T*>(o))); }});
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+  const T& probe_;
+};
+
+template <class T>
+bool TypeRegistry::RegisterComponent(std::string name, void (*describe)(TypeBuilder<T>&)) {
+  TypeInfo& info = Instance().Add(std::move(name), typeid(T));
+  info.create_ = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+  info.fromComponent_ = [](Component* c) -> void* { return static_cast<T*>(c); };
+  const T probe{};
+  TypeBuilder<T> builder(info, probe);
+  describe(builder);
+  return true;
+}
+
+template <class T>
+bool TypeRegistry::RegisterStruct(std::string name, void (*describe)(TypeBuilder<T>&)) {
+  TypeInfo& info = Instance().Add(std::move(name), typeid(T));
+  info.fromComponent_ = [](Component*) -> void* { return nullptr; };
+  const T probe{};
+  TypeBuilder<T> builder(info, probe);
+  describe(builder);
+  return true;
+}
+
+template <class E>
+bool TypeRegistry::RegisterEnum(std::string name, std::initializer_list<std::pair<const char*, E>> values) {
+  EnumInfo info;
+  info.name = std::move(name);
+  for (const auto& [n, v] : values) info.values.emplace_back(n, static_cast<long long>(v));
+  Instance().AddEnum(typeid(E), std::move(info));
+  return true;
+}
+
+}  // namespace engine
+
+#define ENGINE_DETAIL_CONCAT2(a, b) a##b
+#define ENGINE_DETAIL_CONCAT(a, b) ENGINE_DETAIL_CONCAT2(a, b)
+
+// Registers a component type with its scene name. Follow it with the body that describes
+// the fields and methods through `t`:
+//   ENGINE_REGISTER_COMPONENT(Door, "Door") { t.Field("isOpen", &Door::isOpen); }
+#define ENGINE_REGISTER_COMPONENT(Type, Name)                                                          \
+  static void ENGINE_DETAIL_CONCAT(EngineDescribe_, __LINE__)(::engine::TypeBuilder<Type> & t);      \
+  [[maybe_unused]] static const bool ENGINE_DETAIL_CONCAT(kEngineRegistered_, __LINE__) =             \
+      ::engine::TypeRegistry::RegisterComponent<Type>(Name, &ENGINE_DETAIL_CONCAT(EngineDescribe_, __LINE__)); \
+  static void ENGINE_DETAIL_CONCAT(EngineDescribe_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
+
+// Registers a plain record type (a field of components, such as a list entry).
+#define ENGINE_REGISTER_STRUCT(Type, Name)                                                             \
+  static void ENGINE_DETAIL_CONCAT(EngineDescribe_, __LINE__)(::engine::TypeBuilder<Type> & t);      \
+  [[maybe_unused]] static const bool ENGINE_DETAIL_CONCAT(kEngineRegistered_, __LINE__) =             \
+      ::engine::TypeRegistry::RegisterStruct<Type>(Name, &ENGINE_DETAIL_CONCAT(EngineDescribe_, __LINE__)); \
+  static void ENGINE_DETAIL_CONCAT(EngineDescribe_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
+
+// Registers the value names of an enum, so scene files can name values:
+//   ENGINE_REGISTER_ENUM(Level, "Level", {{"Pilot", Level::Pilot}, {"Wexhollow", Level::Wexhollow}});
+#define ENGINE_REGISTER_ENUM(Type, Name, ...)                                             \
+  [[maybe_unused]] static const bool ENGINE_DETAIL_CONCAT(kEngineRegisteredEnum_, __LINE__) = \
+      ::engine::TypeRegistry::RegisterEnum<Type>(Name, __VA_ARGS__)

@@ -1,0 +1,10 @@
+#include "game/ad_mediation/KvzAdsManager.h"
+
+#include "engine/core/TypeRegistry.h"
+
+engine::Ref<KvzAdsManager> KvzAdsManager::_Instance;
+
+ENGINE_REGISTER_ENUM(KvzAdsManager::AdPriority, "AdPriority",
+                     {{"Admob", KvzAdsManager::AdPriority::Admob}, {"Max", KvzAdsManager::AdPriority::Max}});
+
+ENGINE_REGISTER_COMPONENT(KvzAdsManager, "KvzAdsManager") {}

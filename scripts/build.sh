@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration: build.sh normal|sanitize
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+config="${1:-normal}"
+case "$config" in
+  normal) dir="$root/build"; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  sanitize) dir="$root/build-sanitize"; flags=(-DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_SANITIZE=ON -DQUILLMERE_BUILD_BENCH=OFF) ;;
+  *) echo "usage: build.sh normal|sanitize" >&2; exit 2 ;;
+esac
+jobs="$(nproc)"
+cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$dir" -j "$jobs"
