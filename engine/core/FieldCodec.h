@@ -24,7 +24,7 @@ class Component;
 class GameObject;
 class Transform;
 
-template <class T, class Enable = void>
+template <class T, class Enable>
 struct FieldCodec {
   static_assert(sizeof(T) == 0, "this field type has no FieldCodec");
 };

@@ -117,6 +117,7 @@ std::string TypeNameOf(const std::type_info& type) {
   char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
   std::string name = status == 0 && demangled ? demangled : type.name();
   std::free(demangled);
+  if (name.starts_with("engine::")) name.erase(0, 8);
   return name;
 }
 

@@ -21,6 +21,9 @@ class Component;
 class GameObject;
 template <class T>
 class TypeBuilder;
+// How a field kind is read, written and cloned; defined in FieldCodec.h.
+template <class T, class Enable = void>
+struct FieldCodec;
 
 // A value in scene data that does not fit its field. The scene loader adds the file and
 // the place.

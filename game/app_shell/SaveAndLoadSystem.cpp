@@ -1,0 +1,91 @@
+#include "game/app_shell/SaveAndLoadSystem.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/device/Files.h"
+#include "game/app_shell/GlobalConstant.h"
+
+engine::Ref<SaveAndLoadSystem> SaveAndLoadSystem::Instance;
+
+ENGINE_REGISTER_COMPONENT(SaveAndLoadSystem, "SaveAndLoadSystem") {
+  t.Field("savePath", &SaveAndLoadSystem::savePath)
+      .Method("LoadGame", &SaveAndLoadSystem::LoadGame)
+      .Method("SaveGame", &SaveAndLoadSystem::SaveGame)
+      .Method("ResetData", &SaveAndLoadSystem::ResetData);
+}
+
+namespace {
+std::string SaveFilePath() { return (engine::PersistentDataPath() / SaveAndLoadSystem::kFileName).string(); }
+}  // namespace
+
+void SaveAndLoadSystem::Awake() {
+  if (!Instance) {
+    Instance = AsRef<SaveAndLoadSystem>();
+  } else {
+    GetWorld().Destroy(GetGameObject());
+  }
+  GetWorld().DontDestroyOnLoad(GetGameObject());
+  savePath = SaveFilePath();
+  LoadGame();
+}
+
+std::string SaveAndLoadSystem::Serialize(const SaveData& data) {
+  nlohmann::ordered_json j;
+  j["selectedLevel"] = data.selectedLevel;
+  j["currentLevel"] = data.currentLevel;
+  return j.dump(4);
+}
+
+void SaveAndLoadSystem::LoadGame() {
+  saveData = SaveData{};
+  if (!engine::files::Exists(savePath)) {
+    if (GlobalConstant::isLogger) engine::Log::Info("No save file found. Using default values.");
+    return;
+  }
+  const auto text = engine::files::ReadAllText(savePath);
+  if (!text) {
+    engine::Log::Error("Save file '" + savePath + "' cannot be read");
+    return;
+  }
+  nlohmann::json parsed;
+  try {
+    parsed = nlohmann::json::parse(*text);
+  } catch (const nlohmann::json::parse_error& e) {
+    engine::Log::Error(std::string("Save file is not valid JSON: ") + e.what());
+    return;
+  }
+  if (!parsed.is_object()) {
+    engine::Log::Error("Save file does not hold a save record: expected a JSON object");
+    return;
+  }
+  if (parsed.contains("currentLevel")) {
+    const auto& level = parsed["currentLevel"];
+    if (!level.is_number_integer()) {
+      engine::Log::Error("Save file does not hold a save record: \"currentLevel\" is not a whole number");
+      return;
+    }
+    saveData.currentLevel = level.get<int>();
+  }
+  if (GlobalConstant::isLogger) engine::Log::Info("Game data loaded successfully.");
+}
+
+void SaveAndLoadSystem::SaveGame() {
+  savePath = SaveFilePath();
+  const std::string error = engine::files::WriteAllTextAtomic(savePath, Serialize(saveData));
+  if (!error.empty()) engine::Log::Error("Save file could not be written: " + error);
+}
+
+void SaveAndLoadSystem::ResetData() {
+  const std::string path = SaveFilePath();
+  if (engine::files::Exists(path)) engine::files::Delete(path);
+  if (SaveAndLoadSystem* registered = Instance.Get()) {
+    registered->saveData = SaveData{};
+    registered->SaveGame();
+  }
+  engine::Log::Info("Game data has been reset.");
+}
+
+void SaveAndLoadSystem::SaveUnlockingData(const std::string&, int) { SaveGame(); }

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+std::vector<std::string> gEvents;
+
+class Marker : public engine::Component {
+ public:
+  std::string label;
+  float speed = 1.5f;
+  std::vector<engine::Ref<engine::Transform>> points;
+  void Awake() override { gEvents.push_back(label + ".Awake"); }
+  void OnDestroy() override { gEvents.push_back(label + ".OnDestroy"); }
+};
+
+ENGINE_REGISTER_COMPONENT(Marker, "SceneMarker") {
+  t.Field("label", &Marker::label).Field("speed", &Marker::speed).Field("points", &Marker::points);
+}
+
+// A scene folder with a build list of three scenes and one kept object.
+class Scenes : public ::testing::Test {
+ protected:
+  Scenes() {
+    assets.Write("scenes/build.json", R"({"scenes": [{"name": "Boot", "file": "boot.json"},
+      {"name": "Menu", "file": "menu.json"}, {"name": "Gameplay", "file": "gameplay.json"}]})");
+    assets.Write("scenes/boot.json", R"({"objects": [
+      {"name": "Service", "components": [{"type": "SceneMarker", "fields": {"label": "service"}}]},
+      {"name": "BootOnly", "components": [{"type": "SceneMarker", "fields": {"label": "boot"}}]}]})");
+    assets.Write("scenes/menu.json", R"({"objects": [{"name": "Menu", "components": [{"type": "SceneMarker", "fields": {"label": "menu"}}]}]})");
+    assets.Write("scenes/gameplay.json", R"({"objects": [
+      {"name": "Level", "children": [{"include": "parts/room.json"}]},
+      {"name": "Game", "components": [{"type": "SceneMarker", "fields": {"label": "game", "points": ["Level/Room", "Level/Room/Door"]}}]}]})");
+    assets.Write("scenes/parts/room.json", R"({"objects": [{"name": "Room", "position": [1, 2, 3], "children": [{"name": "Door"}]}]})");
+    gEvents.clear();
+  }
+  testing_support::TempDir assets;
+  testing_support::TestWorld w{assets.Path()};
+};
+
+TEST_F(Scenes, HeldActivationReportsNinetyPercentUntilAllowed) {
+  ASSERT_TRUE(w->Scenes().LoadSceneNow(0));
+  auto op = w->Scenes().LoadSceneAsync(1);
+  op->SetAllowSceneActivation(false);
+  w.StepSeconds(0.05);
+  EXPECT_GT(op->Progress(), 0.0f);
+  EXPECT_LT(op->Progress(), 0.9f);
+  w.StepSeconds(1.0);
+  EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
+  EXPECT_FALSE(op->IsDone());
+  EXPECT_EQ(w->Scenes().ActiveSceneIndex(), 0);
+  bool completed = false;
+  op->OnCompleted([&] { completed = true; });
+  op->SetAllowSceneActivation(true);
+  w.Step();
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_TRUE(completed);
+  EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
+  EXPECT_EQ(w->Scenes().ActiveSceneIndex(), 1);
+  EXPECT_TRUE(w->Scenes().IsLoaded(1));
+  EXPECT_FALSE(w->Scenes().IsLoaded(0));
+}
+
+TEST_F(Scenes, ActivationReplacesTheSceneAndKeepsObjectsMarkedToSurvive) {
+  ASSERT_TRUE(w->Scenes().LoadSceneNow(0));
+  w->DontDestroyOnLoad(*w->Find("Service"));
+  gEvents.clear();
+  w->Scenes().LoadScene("Menu");
+  w.Step();
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"boot.OnDestroy", "menu.Awake"})) << "old scene goes before the new one wakes";
+  EXPECT_NE(w->Find("Service"), nullptr);
+  EXPECT_EQ(w->Find("BootOnly"), nullptr);
+  EXPECT_EQ(w->Scenes().ActiveSceneIndex(), 1);
+}
+
+TEST_F(Scenes, ANewerLoadSupersedesOneStillHeld) {
+  auto first = w->Scenes().LoadSceneAsync(1);
+  first->SetAllowSceneActivation(false);
+  w.StepSeconds(0.5);
+  auto second = w->Scenes().LoadSceneAsync(2);
+  second->SetAllowSceneActivation(false);
+  EXPECT_TRUE(first->IsSuperseded());
+  second->SetAllowSceneActivation(true);
+  first->SetAllowSceneActivation(true);
+  w.StepSeconds(0.5);
+  EXPECT_TRUE(second->IsDone());
+  EXPECT_FALSE(first->IsDone());
+  EXPECT_EQ(w->Scenes().ActiveSceneIndex(), 2);
+  EXPECT_EQ(w->Find("Menu"), nullptr) << "the superseded scene never activates";
+  w.StepSeconds(1.0);
+  EXPECT_EQ(w->Scenes().ActiveSceneIndex(), 2);
+}
+
+TEST_F(Scenes, PinnedProgressHoldsALoad) {
+  w->Scenes().PinProgress(0.45f);
+  auto op = w->Scenes().LoadSceneAsync(1);
+  w.StepSeconds(2.0);
+  EXPECT_FLOAT_EQ(op->Progress(), 0.45f);
+  EXPECT_FALSE(op->IsDone());
+  w->Scenes().PinProgress(std::nullopt);
+  w.Step();
+  EXPECT_TRUE(op->IsDone());
+}
+
+TEST_F(Scenes, UnloadCompletesAndIncludesResolveReferences) {
+  ASSERT_TRUE(w->Scenes().LoadSceneNow(2));
+  auto* game = w->Find("Game")->GetComponent<Marker>();
+  ASSERT_EQ(game->points.size(), 2u);
+  EXPECT_EQ(game->points[1]->GetGameObject().Path(), "Level/Room/Door");
+  EXPECT_FLOAT_EQ(game->points[0]->GetPosition().y, 2.0f);
+  bool unloaded = false;
+  auto op = w->Scenes().UnloadSceneAsync(2);
+  ASSERT_NE(op, nullptr);
+  op->OnCompleted([&] { unloaded = true; });
+  w.Step();
+  EXPECT_TRUE(unloaded);
+  EXPECT_FALSE(w->Scenes().IsLoaded(2));
+  EXPECT_EQ(w->Find("Game"), nullptr);
+  EXPECT_EQ(w->Scenes().UnloadSceneAsync(2), nullptr);
+}
+
+struct BadFile {
+  const char* name;
+  const char* content;
+  const char* message;
+};
+
+TEST_F(Scenes, BadFilesFailWithTheFileAndThePlace) {
+  const BadFile cases[] = {
+      {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
+       "Scene file 'bad.json': object 'A': unknown component type 'NoSuchThing'"},
+      {"unknown field", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "SceneMarker", "fields": {"sped": 2}}]}]}]})",
+       "Scene file 'bad.json': object 'A/B', component SceneMarker: unknown field 'sped'"},
+      {"wrong value", R"({"objects": [{"name": "A", "components": [{"type": "SceneMarker", "fields": {"speed": "fast"}}]}]})",
+       "Scene file 'bad.json': object 'A', component SceneMarker, field 'speed': expected a number, got a text"},
+      {"unknown path", R"({"objects": [{"name": "A", "components": [{"type": "SceneMarker", "fields": {"points": ["A", "A/Nope"]}}]}]})",
+       "Scene file 'bad.json': object 'A', component SceneMarker, field 'points': no object 'A/Nope' in the scene"},
+      {"not json", R"({"objects": [)", nullptr},
+      {"unknown member", R"({"objects": [{"name": "A", "colour": 1}]})", "Scene file 'bad.json': object 'A': unknown member 'colour'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = assets.Write("bad.json", c.content);
+    engine::LogCapture log;
+    EXPECT_FALSE(w->Scenes().LoadSceneFileNow(file));
+    ASSERT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
+    if (c.message) {
+      EXPECT_EQ(log.Lines(engine::LogLevel::Error)[0], c.message);
+    } else {
+      EXPECT_TRUE(log.Lines(engine::LogLevel::Error)[0].starts_with("Scene file 'bad.json': not valid JSON"));
+    }
+    EXPECT_EQ(w->ObjectCount(), 0u) << "nothing of a bad file stays";
+  }
+}
+
+}  // namespace
