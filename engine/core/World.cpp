@@ -309,6 +309,8 @@ void World::Sleep(GameObject& object) {
   std::vector<std::shared_ptr<Component>> components = object.components_;
   for (auto& cp : components) {
     Component& c = *cp;
+    // A callback may have activated the object again; the rest stay enabled then.
+    if (object.activeInHierarchy_) break;
     routines_->StopAllOf(c);
     if (c.enableSent_) {
       c.enableSent_ = false;
@@ -325,6 +327,7 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
   const glm::vec3 scale = child.GetLossyScale();
   if (child.parent_) std::erase(child.parent_->children_, &child);
   child.parent_ = parent;
+  Transform::NoteChange();
   GameObject& object = child.GetGameObject();
   if (parent) {
     parent->children_.push_back(&child);
@@ -474,6 +477,13 @@ GameObject* World::Find(std::string_view path) const {
     }
   }
   return nullptr;
+}
+
+std::vector<GameObject*> World::ObjectsInScene(int sceneId) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (!o->destroyPending_ && o->sceneId_ == sceneId) out.push_back(o.get());
+  return out;
 }
 
 std::vector<GameObject*> World::RootObjects() const {

@@ -1,0 +1,5 @@
+#include "engine/cinematics/Outline.h"
+
+#include "engine/core/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(engine::Outline, "Outline") { t.Field("myvirtualCamera", &engine::Outline::myvirtualCamera); }
