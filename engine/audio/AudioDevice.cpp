@@ -1,0 +1,71 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+// Sums of frame durations miss an exact clip end by rounding: 60 steps of 1/60 s reach
+// 1 s within this.
+constexpr double kEndTolerance = 1e-9;
+}  // namespace
+
+void AudioDevice::Track(AudioSource& source) {
+  for (const Ref<AudioSource>& r : playing_)
+    if (r.Get() == &source) return;
+  playing_.push_back(source.AsRef<AudioSource>());
+}
+
+void AudioDevice::Untrack(AudioSource& source) {
+  std::erase_if(playing_, [&source](const Ref<AudioSource>& r) { return r.Get() == &source; });
+}
+
+void AudioDevice::AdvanceTimers(const Time& time) {
+  const double dt = time.UnscaledDeltaTimeExact();
+  // A snapshot: nothing here calls game code, but sources may come and go between frames.
+  const std::vector<Ref<AudioSource>> playing = playing_;
+  for (const Ref<AudioSource>& ref : playing) {
+    AudioSource* s = ref.Get();
+    if (!s || !s->playing_ || s->startFrame_ >= time.FrameCount()) continue;
+    const double length = s->clip.Length();
+    const double speed = std::isfinite(s->pitch) ? std::max(0.0, static_cast<double>(s->pitch)) : 0.0;
+    double position = s->position_ + dt * speed;
+    if (position + kEndTolerance >= length) {
+      if (s->loop && length > 0.0) {
+        position = std::fmod(position + kEndTolerance, length) - kEndTolerance;
+        position = std::max(0.0, position);
+      } else if (s->loop) {
+        position = 0.0;  // a looping empty clip plays on at 0
+      } else {
+        s->playing_ = false;
+        position = 0.0;
+      }
+    }
+    s->position_ = position;
+  }
+  std::erase_if(playing_, [](const Ref<AudioSource>& r) {
+    const AudioSource* s = r.Get();
+    return !s || !s->playing_;
+  });
+}
+
+std::vector<AudioSource*> AudioDevice::PlayingSources() const {
+  std::vector<AudioSource*> out;
+  for (const Ref<AudioSource>& r : playing_)
+    if (AudioSource* s = r.Get(); s && s->IsPlaying()) out.push_back(s);
+  return out;
+}
+
+std::vector<AudioSource*> AudioDevice::AudibleSources() const {
+  std::vector<AudioSource*> out;
+  for (AudioSource* s : PlayingSources())
+    if (!s->mute) out.push_back(s);
+  return out;
+}
+
+}  // namespace engine
