@@ -10,13 +10,18 @@
 
 namespace engine {
 
+std::atomic<std::uint64_t> Transform::changeCount_{0};
+
 Ref<Transform> Transform::AsRef() const {
   std::shared_ptr<GameObject> owner = owner_.shared_from_this();
   return Ref<Transform>(std::shared_ptr<Transform>(owner, const_cast<Transform*>(this)));
 }
 
 glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+  localRotation_ = EulerToQuat(degrees);
+  NoteChange();
+}
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -36,10 +41,12 @@ glm::vec3 Transform::GetLossyScale() const { return parent_ ? parent_->GetLossyS
 
 void Transform::SetPosition(const glm::vec3& world) {
   localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->LocalToWorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+  NoteChange();
 }
 
 void Transform::SetRotation(const glm::quat& world) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->GetRotation()) * world) : glm::normalize(world);
+  NoteChange();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
@@ -66,6 +73,7 @@ void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
   const glm::quat delta = EulerToQuat(eulerDegrees);
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * delta);
+    NoteChange();
   } else {
     SetRotation(delta * GetRotation());
   }
@@ -75,6 +83,7 @@ void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
   const glm::quat delta = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * delta);
+    NoteChange();
   } else {
     SetRotation(delta * GetRotation());
   }

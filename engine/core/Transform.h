@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,9 +30,18 @@ class Transform {
   const glm::vec3& GetLocalPosition() const { return localPosition_; }
   const glm::quat& GetLocalRotation() const { return localRotation_; }
   const glm::vec3& GetLocalScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    NoteChange();
+  }
+  void SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    NoteChange();
+  }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    NoteChange();
+  }
   glm::vec3 GetLocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -70,8 +81,16 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;
   std::size_t GetSiblingIndex() const;
 
+  // Grows with every change of any transform's local pose or parent (all worlds
+  // together). Caches of world poses (collider sync) compare it to skip re-reading
+  // transforms when nothing moved.
+  static std::uint64_t ChangeCount() { return changeCount_.load(std::memory_order_relaxed); }
+
  private:
   friend class World;
+
+  static void NoteChange() { changeCount_.fetch_add(1, std::memory_order_relaxed); }
+  static std::atomic<std::uint64_t> changeCount_;
 
   GameObject& owner_;
   glm::vec3 localPosition_{0.0f};

@@ -99,6 +99,10 @@ class World {
   // objects of scenes not yet activated are not found.
   GameObject* Find(std::string_view path) const;
   std::vector<GameObject*> RootObjects() const;
+  // Every live object of a scene instance (GameObject::SceneId), active or not, including
+  // those of a scene that is loaded but not activated yet (System::OnSceneLoaded), in
+  // creation order.
+  std::vector<GameObject*> ObjectsInScene(int sceneId) const;
   std::size_t ObjectCount() const { return objects_.size(); }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {

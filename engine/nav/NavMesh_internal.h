@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/nav/NavMeshSystem.h"
+
+namespace engine::detail {
+
+// A solid box of a scene's navigation geometry, in world space.
+struct NavBox {
+  glm::vec3 center{0.0f};
+  glm::quat rotation{1, 0, 0, 0};
+  glm::vec3 halfExtents{0.5f};
+  bool walkable = false;
+};
+
+// A built Detour mesh with its query object. Immutable once built; agents share it
+// (shared_ptr) and notice a rebuild when their weak reference no longer matches.
+class NavMeshData {
+ public:
+  enum class Outcome { Built, NoWalkableArea, Failed };
+
+  // Voxelises the boxes and runs the Recast pipeline. On anything but Built, `problem`
+  // says what went wrong (for Failed) and the result is null.
+  static std::shared_ptr<const NavMeshData> Build(const std::vector<NavBox>& boxes, const NavMeshSettings& settings,
+                                                  Outcome& outcome, std::string& problem);
+
+  ~NavMeshData();
+  NavMeshData(const NavMeshData&) = delete;
+  NavMeshData& operator=(const NavMeshData&) = delete;
+
+  const NavMeshSettings& Settings() const { return settings_; }
+  // Half extents of the search box that finds an agent's place on the mesh.
+  glm::vec3 AgentReach() const;
+  // Half extents of a search box around `point` that covers the whole mesh.
+  glm::vec3 ReachEverywhereFrom(const glm::vec3& point) const;
+
+  // The nearest mesh point within the box of `halfExtents` around `point`.
+  bool Nearest(const glm::vec3& point, const glm::vec3& halfExtents, dtPolyRef& ref, glm::vec3& onMesh) const;
+  // The nearest mesh point of all.
+  bool NearestAnywhere(const glm::vec3& point, dtPolyRef& ref, glm::vec3& onMesh) const;
+  // The path from the mesh point near `from` (within `fromReach`) to the mesh point
+  // nearest `to` (anywhere).
+  std::optional<NavPath> FindPath(const glm::vec3& from, const glm::vec3& fromReach, const glm::vec3& to) const;
+  // Height of the detailed mesh surface under `point`, or `fallback` off the mesh.
+  float SurfaceHeight(const glm::vec3& point, float fallback) const;
+
+ private:
+  NavMeshData() = default;
+
+  NavMeshSettings settings_;
+  dtNavMesh* mesh_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;
+  dtQueryFilter filter_;
+  glm::vec3 boundsMin_{0.0f};
+  glm::vec3 boundsMax_{0.0f};
+};
+
+}  // namespace engine::detail
