@@ -208,6 +208,9 @@ void SceneManager::Activate(AsyncOperation& op) {
     for (std::size_t i = 0; i < world_.systems_.size(); ++i) world_.systems_[i]->OnSceneUnloaded(s.id);
   }
   loaded_.clear();
+  // Release them before the new scene wakes, so references to the old scene's objects
+  // (registered singletons among them) already compare empty in its wake callbacks.
+  world_.FlushDestroys();
   std::string name;
   const auto& list = BuildList();
   if (op.buildIndex_ >= 0 && op.buildIndex_ < static_cast<int>(list.size())) name = list[static_cast<std::size_t>(op.buildIndex_)].name;

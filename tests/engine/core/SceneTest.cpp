@@ -161,3 +161,36 @@ TEST_F(Scenes, BadFilesFailWithTheFileAndThePlace) {
 }
 
 }  // namespace
+
+namespace {
+
+class Singleton : public engine::Component {
+ public:
+  static engine::Ref<Singleton> instance;
+  static int registrations;
+  void Awake() override {
+    if (!instance) {
+      instance = AsRef<Singleton>();
+      ++registrations;
+    }
+  }
+};
+engine::Ref<Singleton> Singleton::instance;
+int Singleton::registrations = 0;
+ENGINE_REGISTER_COMPONENT(Singleton, "SceneSingleton") {}
+
+TEST(SceneReload, ReferencesToTheReplacedSceneAreEmptyWhenTheNewOneWakes) {
+  testing_support::TempDir assets;
+  assets.Write("scenes/build.json", R"({"scenes": [{"name": "Level", "file": "level.json"}]})");
+  assets.Write("scenes/level.json", R"({"objects": [{"name": "Registry", "components": [{"type": "SceneSingleton"}]}]})");
+  testing_support::TestWorld w{assets.Path()};
+  Singleton::registrations = 0;
+  ASSERT_TRUE(w->Scenes().LoadSceneNow(0));
+  w->Scenes().LoadScene(0);  // the same scene again, as a replay does
+  w.Step();
+  EXPECT_EQ(Singleton::registrations, 2);
+  ASSERT_TRUE(Singleton::instance);
+  EXPECT_EQ(Singleton::instance.Get(), w->Find("Registry")->GetComponent<Singleton>());
+}
+
+}  // namespace
