@@ -1,27 +1,41 @@
-// The headless game runner: loads a scene and drives it at a fixed step as fast as the
-// machine allows, printing the engine log.
+// The headless game runner. Plays a scenario file (what a player does, and what must then
+// hold) at a fixed step as fast as the machine allows and prints a transcript of what a
+// player would see; or, with --scene, just runs a scene for a number of frames.
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
 
+#include "Scenario.h"
+#include "ScenarioRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+
+#ifndef QUILLMERE_SOURCE_DIR
+#define QUILLMERE_SOURCE_DIR "."
+#endif
 
 namespace {
 
 struct Options {
-  std::string scene = "Gameplay";
+  std::string scenario;
+  std::string scene;
   int frames = 600;
   double step = 1.0 / 60.0;
+  std::string dataDir;
+  bool log = false;
 };
 
 void PrintUsage() {
   std::fprintf(stderr,
-               "usage: quillmere [--scene NAME|INDEX] [--frames N] [--step SECONDS]\n"
-               "  Loads the scene (default: Gameplay) and runs N frames (default 600) at the fixed step\n"
-               "  (default 1/60 s), printing the engine log.\n");
+               "usage: quillmere [SCENARIO_FILE] [--data-dir DIR] [--log] [--step SECONDS]\n"
+               "       quillmere --scene NAME|INDEX [--frames N] [--data-dir DIR] [--step SECONDS]\n"
+               "  Without arguments it plays the Pilot walkthrough (tests/scenarios/pilot_walkthrough.scenario).\n"
+               "  A scenario runs with a fresh, temporary data folder unless --data-dir is given; --log also\n"
+               "  prints the engine log. --scene runs a scene for N frames (default 600) and prints the log.\n");
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -44,6 +58,12 @@ bool Parse(int argc, char** argv, Options& options) {
         return false;
       }
       if (!(options.step > 0.0)) return false;
+    } else if (arg == "--data-dir" && hasValue) {
+      options.dataDir = argv[++i];
+    } else if (arg == "--log") {
+      options.log = true;
+    } else if (!arg.starts_with("--") && options.scenario.empty()) {
+      options.scenario = arg;
     } else {
       return false;
     }
@@ -51,23 +71,36 @@ bool Parse(int argc, char** argv, Options& options) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  if (!Parse(argc, argv, options)) {
-    PrintUsage();
-    return 2;
+void PrintLogLine(const engine::LogEntry& e) {
+  if (e.level == engine::LogLevel::Info) {
+    std::printf("    log: %s\n", e.text.c_str());
+  } else {
+    std::printf("    %s: %s\n", std::string(engine::ToString(e.level)).c_str(), e.text.c_str());
   }
-  engine::Log::AddSink([](const engine::LogEntry& e) {
-    if (e.level == engine::LogLevel::Info) {
-      std::printf("%s\n", e.text.c_str());
-    } else {
-      std::printf("[%s] %s\n", std::string(engine::ToString(e.level)).c_str(), e.text.c_str());
-    }
-  });
+}
+
+// A fresh data folder for one run, removed afterwards.
+class RunFolder {
+ public:
+  RunFolder() {
+    path_ = std::filesystem::temp_directory_path() / ("quillmere-run-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(path_);
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+int RunScene(const Options& options) {
+  engine::Log::AddSink(PrintLogLine);
   engine::WorldOptions worldOptions;
   worldOptions.fixedStep = options.step;
+  if (!options.dataDir.empty()) worldOptions.dataDir = options.dataDir;
   engine::World world(worldOptions);
   int index = -1;
   if (!ParseInt(options.scene, index)) index = world.Scenes().BuildIndexOf(options.scene);
@@ -79,4 +112,40 @@ int main(int argc, char** argv) {
   std::printf("Ran %d frames (%.2f s of game time) in scene %d\n", options.frames, world.GetTime().GetTime(),
               world.Scenes().ActiveSceneIndex());
   return 0;
+}
+
+int RunScenario(const Options& options) {
+  const std::filesystem::path file =
+      options.scenario.empty() ? std::filesystem::path(QUILLMERE_SOURCE_DIR) / "tests/scenarios/pilot_walkthrough.scenario"
+                               : std::filesystem::path(options.scenario);
+  std::string error;
+  auto scenario = runner::ParseScenario(file, error);
+  if (!scenario) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  RunFolder folder;
+  engine::WorldOptions worldOptions;
+  worldOptions.fixedStep = options.step;
+  worldOptions.dataDir = options.dataDir.empty() ? folder.Path() : std::filesystem::path(options.dataDir);
+  engine::World world(worldOptions);
+  const int sink = engine::Log::AddSink([&options](const engine::LogEntry& e) {
+    if (options.log || e.level != engine::LogLevel::Info) PrintLogLine(e);
+  });
+  runner::ScenarioRunner scenarioRunner(world, stdout);
+  const bool passed = scenarioRunner.Run(*scenario);
+  engine::Log::RemoveSink(sink);
+  if (!passed) std::fprintf(stderr, "Scenario %s failed: %s\n", scenario->name.c_str(), scenarioRunner.Failure().c_str());
+  return passed ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!Parse(argc, argv, options)) {
+    PrintUsage();
+    return 2;
+  }
+  return options.scene.empty() ? RunScenario(options) : RunScene(options);
 }

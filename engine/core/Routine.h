@@ -1,9 +1,13 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
-#include <functional>
+#include <new>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -17,8 +21,30 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
   double seconds;  // real time, whatever the time scale
 };
-struct WaitUntil {
-  std::function<bool()> predicate;  // tested once per frame
+// Waits until a condition holds; the condition is tested once per frame.
+//
+// The condition must be trivially copyable: a lambda capturing `this`, references or
+// plain values, never anything that owns memory (a Ref, a shared_ptr, a string). g++ 12
+// destroys the temporaries of a co_await operand twice, so the wait itself never owns
+// anything and is copied into the routine as raw bytes. A routine's parameters and locals
+// live as long as it waits, so capture them by reference.
+class WaitUntil {
+ public:
+  template <class F>
+  WaitUntil(F condition) {  // NOLINT: implicit, so `WaitUntil{[&] {...}}` reads naturally
+    static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                  "capture only this, references or plain values in a WaitUntil condition");
+    static_assert(sizeof(F) <= kCapacity && alignof(F) <= alignof(std::max_align_t), "the WaitUntil condition captures too much");
+    std::memcpy(storage_, &condition, sizeof(F));
+    // Copying the bytes of a trivially copyable object into the buffer creates it there.
+    test_ = [](const void* storage) -> bool { return static_cast<bool>((*std::launder(static_cast<const F*>(storage)))()); };
+  }
+  bool operator()() const { return test_(storage_); }
+
+ private:
+  static constexpr std::size_t kCapacity = 64;
+  alignas(std::max_align_t) unsigned char storage_[kCapacity];
+  bool (*test_)(const void*);
 };
 struct NextFrame {};
 
@@ -27,7 +53,7 @@ struct RoutineWait {
   enum class Kind { NextFrame, GameSeconds, RealSeconds, Until };
   Kind kind = Kind::NextFrame;
   double seconds = 0.0;
-  std::function<bool()> predicate;
+  std::optional<WaitUntil> predicate;
 };
 }  // namespace detail
 
@@ -47,19 +73,19 @@ class Routine {
     void unhandled_exception() noexcept { exception = std::current_exception(); }
 
     std::suspend_always await_transform(WaitForSeconds w) {
-      wait = {detail::RoutineWait::Kind::GameSeconds, w.seconds, {}};
+      wait = {detail::RoutineWait::Kind::GameSeconds, w.seconds, std::nullopt};
       return {};
     }
     std::suspend_always await_transform(WaitForSecondsRealtime w) {
-      wait = {detail::RoutineWait::Kind::RealSeconds, w.seconds, {}};
+      wait = {detail::RoutineWait::Kind::RealSeconds, w.seconds, std::nullopt};
       return {};
     }
-    std::suspend_always await_transform(WaitUntil w) {
-      wait = {detail::RoutineWait::Kind::Until, 0.0, std::move(w.predicate)};
+    std::suspend_always await_transform(const WaitUntil& w) {
+      wait = {detail::RoutineWait::Kind::Until, 0.0, w};
       return {};
     }
     std::suspend_always await_transform(NextFrame) {
-      wait = {detail::RoutineWait::Kind::NextFrame, 0.0, {}};
+      wait = {detail::RoutineWait::Kind::NextFrame, 0.0, std::nullopt};
       return {};
     }
   };

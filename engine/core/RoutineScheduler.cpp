@@ -118,7 +118,7 @@ void RoutineScheduler::ResumeDue() {
       case detail::RoutineWait::Kind::RealSeconds: due = time.GetRealtime() + kTimeTolerance >= e.resumeAt; break;
       case detail::RoutineWait::Kind::Until:
         try {
-          due = !wait.predicate || wait.predicate();
+          due = !wait.predicate || (*wait.predicate)();
         } catch (const std::exception& ex) {
           world_.ReportException(e.owner, "routine condition", ex.what());
           e.stopped = true;

@@ -8,3 +8,8 @@ ENGINE_REGISTER_ENUM(KvzAdsManager::AdPriority, "AdPriority",
                      {{"Admob", KvzAdsManager::AdPriority::Admob}, {"Max", KvzAdsManager::AdPriority::Max}});
 
 ENGINE_REGISTER_COMPONENT(KvzAdsManager, "KvzAdsManager") {}
+
+// Ad mediation starts with remote configuration; until then the facade serves nothing.
+void KvzAdsManager::ShowInterstitial(const std::string&) {}
+
+void KvzAdsManager::ShowRewardedAd(std::function<void()>, const std::string&) {}

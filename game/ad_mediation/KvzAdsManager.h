@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -10,4 +13,9 @@ class KvzAdsManager : public engine::Component {
   enum class AdPriority { Admob = 0, Max = 1 };
 
   static engine::Ref<KvzAdsManager> _Instance;
+
+  // Asks for an interstitial ad at a placement ("IButton").
+  void ShowInterstitial(const std::string& placement);
+  // Asks for a rewarded ad; `ac` runs once the ad has been delivered.
+  void ShowRewardedAd(std::function<void()> ac, const std::string& placement);
 };

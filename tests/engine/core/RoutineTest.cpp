@@ -114,3 +114,31 @@ TEST_F(Routines, RoutineThatDeactivatesItsOwnObjectEndsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A condition that reads what the routine owns (a parameter holding a shared pointer):
+// captured by reference, it lives in the routine's frame while the routine waits.
+class Holder : public engine::Component {
+ public:
+  int seen = 0;
+  engine::Routine WaitOn(std::shared_ptr<int> value) {
+    co_await engine::WaitUntil{[&value] { return *value > 0; }};
+    seen = *value;
+  }
+};
+
+TEST(RoutineWaits, AConditionOverStateTheRoutineOwnsIsSafe) {
+  testing_support::TestWorld w;
+  auto& holder = w->CreateObject("H").AddComponent<Holder>();
+  auto value = std::make_shared<int>(0);
+  holder.StartRoutine(holder.WaitOn(value));
+  w.Step(2);
+  EXPECT_EQ(value.use_count(), 2);
+  *value = 5;
+  w.Step();
+  EXPECT_EQ(holder.seen, 5);
+  EXPECT_EQ(value.use_count(), 1) << "the finished routine released its frame";
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Whole-game costs: the Pilot walkthrough played headless (simulated game seconds per
+// wall-clock second), one frame of the gameplay scene at its busiest, and the runner's
+// peak resident memory with a level loaded.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "Scenario.h"
+#include "ScenarioRunner.h"
+#include "engine/core/World.h"
+#include "engine/device/Files.h"
+#include "game/level_play/DadAi.h"
+#include "game/level_play/LevelScripts.h"
+#include "game/level_play/MomAi.h"
+#include "game/level_play/ReferenceManager.h"
+
+#ifndef QUILLMERE_SOURCE_DIR
+#define QUILLMERE_SOURCE_DIR "."
+#endif
+
+namespace {
+
+std::filesystem::path FreshFolder() {
+  auto dir = std::filesystem::temp_directory_path() / ("quillmere-bench-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void BM_PilotWalkthrough(benchmark::State& state) {
+  std::string error;
+  auto scenario = runner::ParseScenario(std::filesystem::path(QUILLMERE_SOURCE_DIR) / "tests/scenarios/pilot_walkthrough.scenario", error);
+  if (!scenario) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double simulated = 0.0;
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  for (auto _ : state) {
+    const auto dir = FreshFolder();
+    engine::WorldOptions options;
+    options.dataDir = dir;
+    engine::World world(options);
+    runner::ScenarioRunner run(world, sink);
+    if (!run.Run(*scenario)) state.SkipWithError(run.Failure().c_str());
+    simulated += world.GetTime().GetTime();
+    std::filesystem::remove_all(dir);
+  }
+  std::fclose(sink);
+  state.counters["game_seconds_per_second"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PilotWalkthrough)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both parents walk (each level's parent is put on a walk), tweens and routines run.
+void BM_BusiestGameplayFrame(benchmark::State& state) {
+  const auto dir = FreshFolder();
+  engine::WorldOptions options;
+  options.dataDir = dir;
+  engine::World world(options);
+  if (!world.Scenes().LoadSceneNow(2)) {
+    state.SkipWithError("gameplay scene did not load");
+    return;
+  }
+  world.StepSeconds(8.0);  // past the intro cut scene
+  if (auto* level = ReferenceManager::CurrentLevelScript.Get())
+    if (auto* mom = level->momAi.Get()) mom->OnTVTurnedOn();
+  for (auto* dad : world.FindObjectsOfType<DadAi>(true))
+    if (dad->GetGameObject().ActiveInHierarchy()) dad->TeleportToDogPosition();
+  for (auto _ : state) world.Step();
+  state.counters["frame_us"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                  benchmark::Counter::kIs1000);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BusiestGameplayFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PeakMemoryWithLevelLoaded(benchmark::State& state) {
+  const auto dir = FreshFolder();
+  engine::WorldOptions options;
+  options.dataDir = dir;
+  for (auto _ : state) {
+    engine::World world(options);
+    world.Scenes().LoadSceneNow(2);
+    world.StepFrames(60);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PeakMemoryWithLevelLoaded)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,43 @@
+#include "game/level_play/Drawer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/tween/Tween.h"
+#include "game/app_shell/GlobalConstant.h"
+
+ENGINE_REGISTER_COMPONENT(Drawer, "Drawer") {
+  t.Field("isOpen", &Drawer::isOpen);
+  t.Field("openDistance", &Drawer::openDistance);
+  t.Field("duration", &Drawer::duration);
+  t.Field("drawerInteractionSprite", &Drawer::drawerInteractionSprite);
+  t.Field("closedPosition", &Drawer::closedPosition);
+  t.Field("openPosition", &Drawer::openPosition);
+  t.Field("isTwining", &Drawer::isTwining);
+  t.Field("inventorySprite", &Drawer::inventorySprite);
+  t.Field("myName", &Drawer::myName);
+  t.Method("Interact", &Drawer::Interact);
+  t.Method("PickUp", &Drawer::PickUp);
+  t.Method("Drop", &Drawer::Drop);
+}
+
+void Drawer::Interact() {
+  // One slide at a time: a press while one runs changes nothing.
+  if (!isTwining) {
+    isTwining = true;
+    const bool wasOpen = isOpen;
+    isOpen = !isOpen;
+    const engine::Ref<Drawer> self = AsRef<Drawer>();
+    engine::tween::LocalMove(GetTransform(), wasOpen ? closedPosition : openPosition, duration).OnComplete([self] {
+      if (Drawer* drawer = self.Get()) drawer->isTwining = false;
+    });
+  }
+  if (GlobalConstant::isLogger) engine::Log::Info(isOpen ? "Drawer Opened" : "Drawer Closed");
+}
+
+void Drawer::PickUp() {
+  if (GlobalConstant::isLogger) engine::Log::Info("Cannot pick up the drawer.");
+}
+
+void Drawer::Drop() {
+  if (GlobalConstant::isLogger) engine::Log::Info("Cannot drop the drawer.");
+}

@@ -1,0 +1,238 @@
+#pragma once
+
+// A level built in code for the countdown and the parents' AI: a floor with a navigation
+// mesh, the boy, the mother and the father with their spots, the registry with its canvas,
+// banner, objective panel, inventories and Caught panel, and a level controller.
+//
+// Everything is created under one inactive root and woken together by Wake(), so that the
+// fields are set before any component wakes. The level controller's object stays inactive:
+// its methods are called directly and its own intro does not run.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/cinematics/Outline.h"
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/ui/Text.h"
+#include "game/level_play/BoyCaughtEventListener.h"
+#include "game/level_play/DadAi.h"
+#include "game/level_play/GamePlayCanvasManager.h"
+#include "game/level_play/InstructionPanelEventListener.h"
+#include "game/level_play/Inventory.h"
+#include "game/level_play/LevelScripts.h"
+#include "game/level_play/MomAi.h"
+#include "game/level_play/ObjectivePanel.h"
+#include "game/level_play/Pickables.h"
+#include "game/level_play/PlayDogSound.h"
+#include "game/level_play/ReferenceManager.h"
+#include "game/level_play/Timer.h"
+#include "support/TestWorld.h"
+
+namespace sound_ai_test {
+
+inline std::vector<engine::AnimatorParameter> Bools(std::initializer_list<const char*> names) {
+  std::vector<engine::AnimatorParameter> out;
+  for (const char* n : names) out.push_back({n, engine::AnimatorParameterKind::Bool, false});
+  return out;
+}
+
+struct House {
+  testing_support::TestWorld w;
+  engine::GameObject& root = MakeRoot();
+
+  engine::GameObject& MakeRoot() {
+    engine::GameObject& o = w->CreateObject("House");
+    o.SetActive(false);
+    return o;
+  }
+
+  engine::GameObject& Make(const std::string& name, glm::vec3 position = glm::vec3(0.0f), bool active = true,
+                           engine::GameObject* parent = nullptr) {
+    engine::GameObject& o = w->CreateObject(name, parent ? &parent->GetTransform() : &root.GetTransform());
+    o.GetTransform().SetPosition(position);
+    o.SetActive(active);
+    return o;
+  }
+
+  // The registry and what it holds.
+  engine::GameObject& registryObject = Make("GameManager");
+  ReferenceManager& registry = registryObject.AddComponent<ReferenceManager>();
+  engine::GameObject& canvasObject = Make("Canvas");
+  GamePlayCanvasManager& canvas = canvasObject.AddComponent<GamePlayCanvasManager>();
+  engine::GameObject& bannerObject = Make("Banner", {}, false, &canvasObject);
+  InstructionPanelEventListener& banner = bannerObject.AddComponent<InstructionPanelEventListener>();
+  engine::Animator& bannerAnimator = bannerObject.AddComponent<engine::Animator>();
+  engine::Text& bannerText = bannerObject.AddComponent<engine::Text>();
+  engine::GameObject& timerPanel = Make("TimerPanel", {}, false, &canvasObject);
+  engine::GameObject& timerObject = Make("Timer", {}, false, &timerPanel);
+  Timer& timer = timerObject.AddComponent<Timer>();
+  engine::Text& timerText = timerObject.AddComponent<engine::Text>();
+  engine::GameObject& dialogueObject = Make("Dialogue", {}, true, &canvasObject);
+  engine::RichText& dialogueText = dialogueObject.AddComponent<engine::RichText>();
+  engine::GameObject& objectivesObject = Make("ObjectivePanel", {}, true, &canvasObject);
+  ObjectivePanel& objectivePanel = objectivesObject.AddComponent<ObjectivePanel>();
+  engine::Text& objectiveLabel = objectivesObject.AddComponent<engine::Text>();
+  engine::GameObject& caughtObject = Make("CaughtPanel", {}, true, &canvasObject);
+  BoyCaughtEventListener& caught = caughtObject.AddComponent<BoyCaughtEventListener>();
+  engine::RichText& caughtText = caughtObject.AddComponent<engine::RichText>();
+  engine::GameObject& inventoryObject = Make("Inventory");
+  Inventory& pickableManager = inventoryObject.AddComponent<Inventory>();
+  engine::GameObject& inventoryBarObject = Make("InventoryBar");
+  Inventory& inventoryBar = inventoryBarObject.AddComponent<Inventory>();
+  std::vector<engine::GameObject*> panels;
+
+  // The level's objects.
+  engine::GameObject& levelObject = Make("Level", {}, false);
+  LevelScripts& level = levelObject.AddComponent<LevelScripts>();
+  engine::GameObject& carCheckPoint = Make("CarCheckPoint", {}, false);
+  engine::GameObject& keyObject = Make("KeyObject", {}, false);
+  engine::GameObject& portal = Make("Portal");
+  engine::GameObject& keyItemObject = Make("Key", {30, 0, 30}, false);
+  Pickables& keyItem = keyItemObject.AddComponent<Pickables>();
+  engine::GameObject& dogObject = Make("DogSound");
+  engine::AudioSource& dogSource = dogObject.AddComponent<engine::AudioSource>();
+  PlayDogSound& dogSound = dogObject.AddComponent<PlayDogSound>();
+  std::vector<engine::Outline*> hints;
+
+  // The walkable floor: 40 x 40, top at y = 0.
+  engine::GameObject& floor = Make("Floor", {0, -0.1f, 0});
+
+  // The boy, far from both parents unless a test moves him.
+  engine::GameObject& boyObject = Make("Boy", {0, 0, -18});
+  engine::SphereCollider& boyCollider = boyObject.AddComponent<engine::SphereCollider>();
+
+  // The mother, her TV spot ten units ahead and the point she faces while watching.
+  engine::GameObject& momObject = Make("Mom", {10, 0, 0});
+  engine::NavMeshAgent& momAgent = momObject.AddComponent<engine::NavMeshAgent>();
+  engine::Animator& momAnimator = momObject.AddComponent<engine::Animator>();
+  engine::SphereCollider& momCollider = momObject.AddComponent<engine::SphereCollider>();
+  MomAi& mom = momObject.AddComponent<MomAi>();
+  engine::GameObject& momTv = Make("MomTV", {10, 0, 10});
+  engine::GameObject& momLookAt = Make("MomLookAt", {10, 0, 14});
+  engine::GameObject& safePoint = Make("SafePoint", {0, 0, 12});
+
+  // The father, his TV spot, the dog's spots.
+  engine::GameObject& dadObject = Make("Dad", {-10, 0, 10});
+  engine::NavMeshAgent& dadAgent = dadObject.AddComponent<engine::NavMeshAgent>();
+  engine::Animator& dadAnimator = dadObject.AddComponent<engine::Animator>();
+  engine::SphereCollider& dadCollider = dadObject.AddComponent<engine::SphereCollider>();
+  DadAi& dad = dadObject.AddComponent<DadAi>();
+  engine::GameObject& dadTv = Make("DadTV", {-10, 0, 10});
+  engine::GameObject& dadLookAt = Make("DadLookAt", {-14, 0, 10});
+  engine::GameObject& dogStart = Make("DogStart", {-10, 0, -6});
+  engine::GameObject& dogSpot = Make("DogSpot", {-12, 0, -8});
+
+  House() {
+    // Canvas: one panel per state, Controls shown.
+    for (int i = 0; i < 9; ++i) {
+      engine::GameObject& panel = Make("Panel" + std::to_string(i), {}, i == 0, &canvasObject);
+      panels.push_back(&panel);
+      canvas.AllUiPanel.push_back(panel.AsRef());
+    }
+    canvas.timerPanel = timerPanel.AsRef();
+    canvas.instructionPanelEventListener = banner.AsRef<InstructionPanelEventListener>();
+    canvas.timer = timer.AsRef<Timer>();
+    banner.animator = bannerAnimator.AsRef<engine::Animator>();
+    banner.tnstructionText = bannerText.AsRef<engine::Text>();
+    bannerAnimator.parameters = {{"instruction", engine::AnimatorParameterKind::Bool, false},
+                                 {"Show", engine::AnimatorParameterKind::Trigger, false},
+                                 {"Hide", engine::AnimatorParameterKind::Trigger, false}};
+    objectivePanel.objectiveText = objectiveLabel.AsRef<engine::Text>();
+    caught.text = caughtText.AsRef<engine::RichText>();
+
+    registry.gamePlayCanvasManager = canvas.AsRef<GamePlayCanvasManager>();
+    registry.objectivePanel = objectivePanel.AsRef<ObjectivePanel>();
+    registry.boyCaughtEventListener = caught.AsRef<BoyCaughtEventListener>();
+    registry.pickableManager = pickableManager.AsRef<Inventory>();
+    registry.inventory = inventoryBar.AsRef<Inventory>();
+    registry.momAiHandler = mom.AsRef<MomAi>();
+
+    // Timer.
+    timer.timerText = timerText.AsRef<engine::Text>();
+    timer.dialogueText = dialogueText.AsRef<engine::RichText>();
+    timer.keyObject = keyObject.AsRef();
+    timer.portalObjects = portal.AsRef();
+    timer.pickables = keyItem.AsRef<Pickables>();
+    timer.dogAudioSource = dogSound.AsRef<PlayDogSound>();
+    dogSource.clip = w->GetSystem<engine::AudioClipLibrary>().Register("test_bark", 1.0);
+    dogSource.playOnAwake = false;
+    dogSound.audioSource = dogSource.AsRef<engine::AudioSource>();
+
+    // Level controller.
+    for (int i = 0; i < 8; ++i) {
+      engine::GameObject& hint = Make("Hint" + std::to_string(i), {}, true, &levelObject);
+      auto& outline = hint.AddComponent<engine::Outline>();
+      hints.push_back(&outline);
+      level.levelHintObjects.push_back(outline.AsRef<engine::Outline>());
+    }
+    level.carCheckPoint = carCheckPoint.AsRef();
+    level.momAi = mom.AsRef<MomAi>();
+    level.dadAi = dad.AsRef<DadAi>();
+    level.objectives = {"t0", "t1", "t2", "t3", "t4", "t5", "Find the gate key", "t7"};
+    keyItem.itemName = "Key";
+
+    // Floor and navigation.
+    auto& floorBox = floor.AddComponent<engine::BoxCollider>();
+    floorBox.size = {40.0f, 0.2f, 40.0f};
+    floor.AddComponent<engine::NavWalkable>();
+
+    boyCollider.radius = 0.3f;
+
+    momAnimator.parameters = Bools({"Idle", "Distracted", "Alert", "WatchingTV"});
+    momCollider.radius = 0.4f;
+    mom.agent = momAgent.AsRef<engine::NavMeshAgent>();
+    mom.animator = momAnimator.AsRef<engine::Animator>();
+    mom.mycollider = momCollider.AsRef<engine::Collider>();
+    mom.tvPosition = momTv.GetTransform().AsRef();
+    mom.tvPositionLookAt = momLookAt.AsRef();
+    mom.safePoint = safePoint.GetTransform().AsRef();
+    mom.boy = boyObject.GetTransform().AsRef();
+
+    dadAnimator.parameters = Bools({"Walk", "CatchBoy", "WatchingTV", "Idle"});
+    dadCollider.radius = 0.4f;
+    dadTv.GetTransform().SetRotation(engine::EulerToQuat({0, 45, 0}));
+    dogStart.GetTransform().SetRotation(engine::EulerToQuat({0, 180, 0}));
+    dogSpot.GetTransform().SetRotation(engine::EulerToQuat({0, -90, 0}));
+    dad.agent = dadAgent.AsRef<engine::NavMeshAgent>();
+    dad.animator = dadAnimator.AsRef<engine::Animator>();
+    dad.myCollider = dadCollider.AsRef<engine::Collider>();
+    dad.tvPosition = dadTv.GetTransform().AsRef();
+    dad.tvLookAt = dadLookAt.GetTransform().AsRef();
+    dad.dogStartPosition = dogStart.GetTransform().AsRef();
+    dad.dogPosition = dogSpot.AsRef();
+    dad.boy = boyObject.GetTransform().AsRef();
+
+    ReferenceManager::CurrentLevel = Level::Pilot;
+  }
+
+  // Wakes everything, builds the navigation mesh and makes this level the running one.
+  void Wake() {
+    root.SetActive(true);
+    // Coarse voxels: the floor is flat and open, and the build stays quick.
+    auto& nav = w->GetSystem<engine::NavMeshSystem>();
+    engine::NavMeshSettings settings = nav.Settings();
+    settings.cellSize = 0.25f;
+    nav.SetSettings(settings);
+    EXPECT_TRUE(nav.Build(floor.SceneId()));
+    ReferenceManager::CurrentLevelScript = level.AsRef<LevelScripts>();
+  }
+
+  void PutBoy(glm::vec3 position) { boyObject.GetTransform().SetPosition(position); }
+  glm::vec3 Position(const engine::GameObject& o) const { return o.GetTransform().GetPosition(); }
+};
+
+inline float RotationGap(const glm::quat& a, const glm::quat& b) { return 1.0f - std::abs(glm::dot(a, b)); }
+
+}  // namespace sound_ai_test
