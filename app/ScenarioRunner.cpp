@@ -263,7 +263,7 @@ bool ScenarioRunner::RunStep(const ScenarioStep& step) {
     transcript_.Note(world_, verb == "background" ? "App: background" : "App: foreground");
     return true;
   }
-  if (verb == "walk-to" || verb == "look-at") {
+  if (verb == "walk-to" || verb == "head-to" || verb == "look-at") {
     engine::GameObject* target = object(0);
     if (!target) return Fail(step, "no object '" + (a.empty() ? std::string() : a[0]) + "'");
     engine::GameObject* boy = Boy();
@@ -278,6 +278,10 @@ bool ScenarioRunner::RunStep(const ScenarioStep& step) {
     double within = 0.6;
     if (a.size() > 1 && !ParseSeconds(a[1], within)) return Fail(step, "walk-to distance must be a number");
     controller->WalkTo(point, static_cast<float>(within));
+    if (verb == "head-to") {
+      Frame();
+      return true;
+    }
     const double start = world_.GetTime().GetTime();
     Frame();
     while (controller->IsWalking()) {

@@ -20,6 +20,7 @@ namespace runner {
 //   start-level <index>            write a save file with that level, before loading
 //   load-scene <name|index>        load a scene (the first one loads at once)
 //   walk-to <object> [<metres>]    the boy walks (autopilot) to within metres (default 0.6)
+//   head-to <object> [<metres>]    the same walk, without waiting for it to end
 //   look-at <object>               the boy turns to look at the object
 //   press <control> | release <control> | tap <control>
 //   click <button>                 a plain click on an engine button

@@ -38,8 +38,9 @@ void Transcript::Note(engine::World& world, const std::string& text) { Print(wor
 
 void Transcript::Observe(engine::World& world) {
   const int scene = world.Scenes().ActiveSceneIndex();
-  if (scene != scene_) {
-    scene_ = scene;
+  const int sceneId = world.Scenes().ActiveSceneId();
+  if (sceneId != sceneId_) {
+    sceneId_ = sceneId;
     const auto& list = world.Scenes().BuildList();
     const std::string name = scene >= 0 && scene < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(scene)].name : "none";
     Print(world, fmt::format("Scene: {} ({})", name, scene));

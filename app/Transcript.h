@@ -28,7 +28,7 @@ class Transcript {
 
   std::FILE* out_;
   std::vector<std::string> lines_;
-  int scene_ = -2;
+  int sceneId_ = -1;  // the scene instance: a reload of the same scene counts as a load
   int screen_ = -1;
   int panel_ = -1;
   std::string objective_;

@@ -24,17 +24,28 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
+  // Translation * rotation * scale, composed directly: the rotation's columns scaled, the
+  // position as the last column.
+  const glm::mat3 rotation = glm::mat3_cast(localRotation_);
+  glm::mat4 local(1.0f);
+  local[0] = glm::vec4(rotation[0] * localScale_.x, 0.0f);
+  local[1] = glm::vec4(rotation[1] * localScale_.y, 0.0f);
+  local[2] = glm::vec4(rotation[2] * localScale_.z, 0.0f);
+  local[3] = glm::vec4(localPosition_, 1.0f);
   return parent_ ? parent_->LocalToWorldMatrix() * local : local;
 }
 
 glm::vec3 Transform::GetPosition() const {
-  return parent_ ? glm::vec3(parent_->LocalToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+  // Walks up the chain: each parent scales, rotates and moves the point in turn.
+  glm::vec3 p = localPosition_;
+  for (const Transform* t = parent_; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+  return p;
 }
 
 glm::quat Transform::GetRotation() const {
-  return parent_ ? glm::normalize(parent_->GetRotation() * localRotation_) : localRotation_;
+  glm::quat q = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+  return parent_ ? glm::normalize(q) : q;
 }
 
 glm::vec3 Transform::GetLossyScale() const { return parent_ ? parent_->GetLossyScale() * localScale_ : localScale_; }
