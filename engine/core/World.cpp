@@ -458,12 +458,21 @@ void World::ActivateDormant(GameObject& root) {
 }
 
 void World::DestroySceneObjects(int sceneId, bool keepKept) {
-  for (auto& o : std::vector<std::shared_ptr<GameObject>>(objects_)) {
+  std::vector<std::shared_ptr<GameObject>> roots;
+  for (auto& o : objects_) {
     if (o->transform_.parent_ || o->destroyPending_) continue;
     if (o->sceneId_ != sceneId) continue;
     if (keepKept && o->keepAcrossLoads_) continue;
-    DestroyNow(*o);
+    roots.push_back(o);
   }
+  // The whole scene is marked first, so that every disable callback of the scene already
+  // sees every object of it on its way out, whatever the order of its roots.
+  for (auto& root : roots) {
+    std::vector<GameObject*> subtree;
+    Collect(*root, subtree);
+    for (GameObject* o : subtree) o->destroyPending_ = true;
+  }
+  for (auto& root : roots) DestroyNow(*root);
 }
 
 GameObject* World::Find(std::string_view path) const {

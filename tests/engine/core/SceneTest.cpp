@@ -194,3 +194,31 @@ TEST(SceneReload, ReferencesToTheReplacedSceneAreEmptyWhenTheNewOneWakes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records, when disabled, whether the object it names is already on its way out.
+class TeardownProbe : public engine::Component {
+ public:
+  static std::vector<bool> seen;
+  engine::Ref<engine::GameObject> other;
+  void OnDisable() override { seen.push_back(other && other->IsDestroyPending()); }
+};
+std::vector<bool> TeardownProbe::seen;
+ENGINE_REGISTER_COMPONENT(TeardownProbe, "SceneTeardownProbe") { t.Field("other", &TeardownProbe::other); }
+
+TEST(SceneReload, EveryDisableOfAReplacedSceneSeesTheWholeSceneGoing) {
+  testing_support::TempDir assets;
+  assets.Write("scenes/build.json", R"({"scenes": [{"name": "Level", "file": "level.json"}]})");
+  assets.Write("scenes/level.json", R"({"objects": [
+    {"name": "Early", "components": [{"type": "SceneTeardownProbe", "fields": {"other": "Late"}}]},
+    {"name": "Late", "components": [{"type": "SceneTeardownProbe", "fields": {"other": "Early"}}]}]})");
+  testing_support::TestWorld w{assets.Path()};
+  ASSERT_TRUE(w->Scenes().LoadSceneNow(0));
+  TeardownProbe::seen.clear();
+  w->Scenes().LoadScene(0);
+  w.Step();
+  EXPECT_EQ(TeardownProbe::seen, (std::vector<bool>{true, true}));
+}
+
+}  // namespace
