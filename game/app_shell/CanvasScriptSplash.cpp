@@ -17,9 +17,8 @@ engine::Ref<CanvasScriptSplash> CanvasScriptSplash::instance;
 
 void CanvasScriptSplash::Awake() {
   // A canvas destroyed with its scene counts as none, so the next scene's canvas takes
-  // over; a second live canvas is left alone. While a single-mode load activates, the old
-  // scene's canvas is already destroyed but its reference only empties after the new
-  // scene has woken, hence the explicit test.
+  // over; a second live canvas is left alone. A registered canvas whose destruction is
+  // already pending in this frame counts as gone too.
   CanvasScriptSplash* registered = instance.Get();
   if (!registered || registered->IsDestroyPending()) instance = AsRef<CanvasScriptSplash>();
 }

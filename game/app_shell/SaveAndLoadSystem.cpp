@@ -1,5 +1,8 @@
 #include "game/app_shell/SaveAndLoadSystem.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -63,8 +66,16 @@ void SaveAndLoadSystem::LoadGame() {
   }
   if (parsed.contains("currentLevel")) {
     const auto& level = parsed["currentLevel"];
-    if (!level.is_number_integer()) {
-      engine::Log::Error("Save file does not hold a save record: \"currentLevel\" is not a whole number");
+    // A whole number outside the 32-bit range would wrap into some other level.
+    bool fits = false;
+    if (level.is_number_unsigned()) {
+      fits = level.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    } else if (level.is_number_integer()) {
+      const std::int64_t value = level.get<std::int64_t>();
+      fits = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    }
+    if (!fits) {
+      engine::Log::Error("Save file does not hold a save record: \"currentLevel\" is not a 32-bit whole number");
       return;
     }
     saveData.currentLevel = level.get<int>();

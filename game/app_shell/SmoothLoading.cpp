@@ -33,7 +33,7 @@ constexpr float kReadyProgress = 0.9f;
 // Whether `value` is 1 up to single-precision rounding.
 bool ApproximatelyOne(float value) {
   const float tolerance =
-      std::max(0.000001f * std::max(std::fabs(value), 1.0f), 8.0f * std::numeric_limits<float>::min());
+      std::max(0.000001f * std::max(std::fabs(value), 1.0f), 8.0f * std::numeric_limits<float>::denorm_min());
   return std::fabs(1.0f - value) < tolerance;
 }
 

@@ -27,7 +27,7 @@ void LevelManager::Init() {
   }
   const bool known = level >= 0 && level < static_cast<int>(currentLevelObject.size()) && currentLevelObject[static_cast<std::size_t>(level)];
   if (!known) {
-    engine::Log::Warning(fmt::format("Saved level {} has no level root; playing level 0", level));
+    engine::Log::Warning(fmt::format("{}evel {} has no level root; playing level 0", isTest ? "L" : "Saved l", level));
     level = 0;
   }
   if (level < static_cast<int>(currentLevelObject.size()))

@@ -92,9 +92,15 @@ engine::Routine ObjectivePanel::TypeObjective(std::string text) {
   objectiveText->text.clear();
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t length = CharacterLength(text, pos);
+    // The pace is one step per UTF-16 unit: a character beyond the basic plane (a
+    // four-byte lead, a surrogate pair in UTF-16) stands whole at once but takes two steps.
+    const bool beyondBasicPlane = (static_cast<unsigned char>(text[pos]) & 0xF8u) == 0xF0u;
+    const int steps = beyondBasicPlane ? 2 : 1;
     objectiveText->text.append(text, pos, length);
     pos += length;
-    engine::Log::Info("Inside");
-    co_await engine::WaitForSeconds{typingSpeed};
+    for (int step = 0; step < steps; ++step) {
+      engine::Log::Info("Inside");
+      co_await engine::WaitForSeconds{typingSpeed};
+    }
   }
 }

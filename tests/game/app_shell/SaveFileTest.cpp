@@ -34,6 +34,10 @@ TEST(SaveFile, LoadsTheLevelOrKeepsDefaults) {
       {"not json", "level=1", 0, nullptr, true},
       {"not an object", "[1, 2]", 0, nullptr, true},
       {"level not a number", R"({"currentLevel": "1"})", 0, nullptr, true},
+      {"level a fraction", R"({"currentLevel": 1.5})", 0, nullptr, true},
+      {"level beyond 32 bits", R"({"currentLevel": 4294967297})", 0, nullptr, true},
+      {"level below 32 bits", R"({"currentLevel": -4294967295})", 0, nullptr, true},
+      {"largest 32-bit level", R"({"currentLevel": 2147483647})", 2147483647, "Game data loaded successfully.", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +100,7 @@ TEST(SaveFile, ASecondServiceLeavesTheRegisteredOneUnchanged) {
   w.Step();
   EXPECT_FALSE(secondRef);
   EXPECT_TRUE(first.GetGameObject().IsKeptAcrossLoads());
+  EXPECT_FALSE(log.HasErrors());
 }
 
 TEST(SaveFile, ResetDeletesTheFileAndSavesAFreshRecord) {

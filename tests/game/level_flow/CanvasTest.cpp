@@ -95,6 +95,23 @@ TEST(ObjectiveTyping, CharactersBeyondAsciiAreNeverSplit) {
   EXPECT_EQ(shown, expected);
 }
 
+TEST(ObjectiveTyping, ACharacterBeyondTheBasicPlaneTakesTwoSteps) {
+  // "a", U+1F511 (a surrogate pair in UTF-16), "b": four steps of 3 frames each.
+  const std::string key = "\xF0\x9F\x94\x91";
+  Flow f;
+  engine::LogCapture log;
+  f.objectivePanel->ShowObjective("a" + key + "b");
+  EXPECT_EQ(f.objectiveLabel->text, "A");
+  f.w.Step(3);
+  EXPECT_EQ(f.objectiveLabel->text, "A" + key) << "the pair stands whole at once";
+  f.w.Step(5);
+  EXPECT_EQ(f.objectiveLabel->text, "A" + key) << "its second unit's wait";
+  f.w.Step();
+  EXPECT_EQ(f.objectiveLabel->text, "A" + key + "B");
+  f.w.StepSeconds(1.0);
+  EXPECT_EQ(log.Count("Inside"), 4);
+}
+
 TEST(ObjectiveTyping, ANewObjectiveStopsTheOlderTyping) {
   Flow f;
   f.objectivePanel->ShowObjective("aaaaaa");

@@ -216,6 +216,23 @@ TEST(CaughtPanel, TheArgumentFreeCatchGoesThroughTheRegisteredListener) {
   EXPECT_EQ(f.canvas->currentState, CanvasStates::Resume);
 }
 
+TEST(CaughtPanel, ASwitchToCaughtFromElsewhereKeepsTheLastReasonAndLeadsNowhere) {
+  PanelsFixture f;
+  f.caught->BoyCaughtEvent("Boy caught by Dad!");
+  f.w.StepSeconds(3.1);
+  ASSERT_EQ(f.canvas->currentState, CanvasStates::Resume);
+  f.canvas->StateChanger(CanvasStates::Controls);
+  f.players[1]->SetActive(true);
+  f.players[2]->SetActive(true);
+
+  // A free door, say, shows the Caught panel directly.
+  f.canvas->StateChanger(CanvasStates::Caught);
+  EXPECT_EQ(f.caught->text->text, "BOY CAUGHT BY DAD!");
+  EXPECT_TRUE(f.PlayerShown());
+  f.w.StepSeconds(5.0);
+  EXPECT_EQ(f.canvas->currentState, CanvasStates::Caught) << "no Resume panel follows";
+}
+
 TEST(CaughtPanel, AScheduledResumeDoesNothingOnceTheSceneIsGone) {
   engine::LogCapture log;
   {

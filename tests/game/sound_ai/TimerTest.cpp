@@ -208,6 +208,36 @@ TEST(Timer, PilotEndSendsTheMotherToTheTvAndPlaysHerFourLines) {
   EXPECT_FALSE(log.HasErrors());
 }
 
+TEST(Timer, DialogueReadsItsDelayPerLineAndStopsWhenItsObjectIsHidden) {
+  House h;
+  h.timer.timeRemaining = 0.5f;
+  h.Wake();
+  h.level.currentObjectiveIndex = 6;
+  ShowTimer(h);
+  ASSERT_TRUE(RunToEnd(h));
+  ASSERT_EQ(h.dialogueText.text, kLines[0]);
+  // The first wait keeps the 2 s it began with; the later lines use the new value.
+  h.timer.dialogueDelay = 0.5f;
+  h.w.StepSeconds(1.9);
+  EXPECT_EQ(h.dialogueText.text, kLines[0]);
+  h.w.StepSeconds(0.2);
+  EXPECT_EQ(h.dialogueText.text, kLines[1]);
+  h.w.StepSeconds(0.5);
+  EXPECT_EQ(h.dialogueText.text, kLines[2]);
+
+  // Hidden before the last line's wait is over: the routine ends without its last step.
+  engine::LogCapture log;
+  h.timerObject.SetActive(false);
+  h.w.StepSeconds(3.0);
+  h.timerObject.SetActive(true);
+  h.w.StepSeconds(3.0);
+  EXPECT_EQ(h.dialogueText.text, kLines[2]);
+  EXPECT_EQ(h.level.currentObjectiveIndex, 6);
+  EXPECT_TRUE(h.timerObject.ActiveSelf());
+  EXPECT_FALSE(h.timer.timerIsRunning);
+  EXPECT_FALSE(log.HasErrors());
+}
+
 TEST(Timer, PilotEndAfterTheMotherCaughtTheBoyOnlyShowsTheInventory) {
   House h;
   h.timer.timeRemaining = 0.5f;
