@@ -65,6 +65,23 @@ TEST_F(Button, AQuickTapRaisesItsEventAndSoundOnceHalfASecondAfterTheRelease) {
   }
 }
 
+TEST_F(Button, WithoutASourceOfItsOwnTheScenesSourceIsKeptAndPlayed) {
+  Make(glm::vec3(1.0f), false);
+  engine::GameObject& speaker = world().CreateObject("Speaker");
+  auto& source = speaker.AddComponent<engine::AudioSource>();
+  source.playOnAwake = false;
+  source.clip = world().GetSystem<engine::AudioClipLibrary>().Register("tap", 0.25);
+  // A second button, wired to the speaker before its start.
+  engine::GameObject& o = world().CreateObject("Wired");
+  auto& wired = o.AddComponent<CustomUiButton>();
+  wired.audioSource = source.AsRef<engine::AudioSource>();
+  world().Step();
+  EXPECT_EQ(wired.audioSource.Get(), &source);
+  ASSERT_TRUE(ui().Tap(o));
+  world().StepFrames(31);
+  EXPECT_TRUE(source.IsPlaying());
+}
+
 TEST_F(Button, APressDuringAReleaseShrinksFromTheInBetweenScaleAndBothReleasesComplete) {
   Make(glm::vec3(1.0f), false);
   Press();

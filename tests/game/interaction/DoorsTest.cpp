@@ -5,6 +5,7 @@
 #include "LevelFixture.h"
 #include "engine/core/Math.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/app_shell/SoundManager.h"
 #include "game/level_play/Door.h"
 #include "game/level_play/DoorHandler.h"
 #include "game/level_play/DoorTriggerAi.h"
@@ -254,6 +255,31 @@ TEST_F(Doors, ADoorUsedBeforeItsStartUpFindsNoObjective) {
   EXPECT_EQ(DoorLines(log), (Lines{"Door Opened", "Door Opened", "Intraction with the door False"}));
   EXPECT_EQ(Completions(log), 0);
   EXPECT_TRUE(canvas().isBlinkNeeded);
+}
+
+TEST_F(Doors, WithoutASoundServiceDoorsAndItemsDoEverythingButTheSound) {
+  world().Destroy(*Quillmere::SoundManager::instance);
+  world().Step();
+  ASSERT_FALSE(Quillmere::SoundManager::instance);
+  Door& door = MakeDoor<Door>("Room door", "My Room Door");
+  Pickables& key = Spawn<Pickables>("Room key");
+  key.itemName = "My Room Key";  // of kind Key: completes the objective at Pilot 1
+  door.myKey = key.AsRef<Pickables>();
+  DoorHandler& free = MakeDoor<DoorHandler>("Main door", "MainDoor");
+  world().Step();
+  engine::LogCapture log;
+  SetLevel(Level::Pilot, 1);
+  key.Interact();
+  SetLevel(Level::Pilot, 2);
+  door.Interact();
+  SetLevel(Level::Wexhollow, 2);
+  free.Interact();
+  EXPECT_TRUE(door.isOpen);
+  EXPECT_TRUE(free.isOpen);
+  EXPECT_FALSE(Carried(key)) << "the room door took its key";
+  EXPECT_EQ(Completions(log), 3);
+  EXPECT_TRUE(Sounds(log).empty());
+  EXPECT_FALSE(log.HasErrors());
 }
 
 TEST_F(Doors, PickUpAndDropOnlyLogWhileTheLoggerIsOn) {

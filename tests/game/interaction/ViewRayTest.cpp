@@ -4,6 +4,7 @@
 #include "engine/controller/FirstPersonController.h"
 #include "engine/core/Math.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/level_play/Pickables.h"
 
 namespace interaction_test {
 namespace {
@@ -47,6 +48,29 @@ TEST_F(ViewRay, TheTargetIsRememberedAfterTheRayLeavesIt) {
   EXPECT_EQ(target(), &ahead);
   TapAndWait(pickButton());
   EXPECT_EQ(ahead.uses, 1) << "the pick button uses the remembered object wherever the boy looks";
+}
+
+TEST_F(ViewRay, APickedUpItemStaysTheTargetUntilTheRayHitsAnotherInteractable) {
+  Pickables& key = Spawn<Pickables>("Key", {0.0f, 0.0f, 1.0f});
+  key.myPickableName = PickableName::carKeys;  // a kind whose handler only clicks
+  key.itemName = "Spare key";
+  Probe& aside = Target("Aside", {1.0f, 0.0f, 0.0f}, "aside");
+  world().Step();
+  ASSERT_EQ(target(), &key);
+  TapAndWait(pickButton());
+  EXPECT_FALSE(key.GetGameObject().ActiveSelf());
+  EXPECT_FALSE(icon().IsEnabled()) << "the hidden item is out of the ray";
+  EXPECT_EQ(target(), &key);
+
+  TapAndWait(pickButton());  // used again: a second entry
+  EXPECT_EQ(inventory().interactables.size(), 2u);
+
+  Look(90.0f);
+  world().Step();
+  EXPECT_EQ(target(), &aside);
+  TapAndWait(pickButton());
+  EXPECT_EQ(aside.uses, 1);
+  EXPECT_EQ(inventory().interactables.size(), 2u);
 }
 
 TEST_F(ViewRay, NothingSeenYetMeansThePickButtonDoesNothing) {
