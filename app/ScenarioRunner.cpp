@@ -1,5 +1,7 @@
 #include "ScenarioRunner.h"
 
+#include "EnumNames.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -27,9 +29,6 @@ namespace {
 constexpr double kDefaultWaitTimeout = 30.0;
 constexpr double kWalkTimeout = 90.0;
 
-const char* const kPanelNames[] = {"Controls", "Win", "Lose", "Pause", "Objectives", "FadePanel", "Caught", "TakingHint", "Resume"};
-const char* const kScreenNames[] = {"InternetNotAvailable", "MainScreen", "PrivacyPolicy", "Loading", "Settings"};
-
 bool ParseInt(const std::string& text, int& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
@@ -43,12 +42,6 @@ bool ParseSeconds(const std::string& text, double& out) {
   } catch (...) {
     return false;
   }
-}
-
-int IndexOf(const char* const* names, int count, const std::string& name) {
-  for (int i = 0; i < count; ++i)
-    if (name == names[i]) return i;
-  return -1;
 }
 
 std::string LabelTextOf(engine::GameObject& object) {
@@ -130,20 +123,20 @@ bool ScenarioRunner::Evaluate(const std::vector<std::string>& w, std::size_t i, 
     return !held;
   }
   if (what == "panel") {
-    const int wanted = IndexOf(kPanelNames, 9, arg(1));
-    if (wanted < 0) return detail = "unknown panel '" + arg(1) + "'", false;
+    const auto wanted = EnumValue<CanvasStates>(arg(1));
+    if (!wanted) return detail = "unknown panel '" + arg(1) + "'", false;
     if (!registry || !registry->gamePlayCanvasManager) return detail = "no in-level canvas", false;
-    const int shown = static_cast<int>(registry->gamePlayCanvasManager->currentState);
-    detail = fmt::format("panel {}", kPanelNames[shown]);
-    return shown == wanted;
+    const CanvasStates shown = registry->gamePlayCanvasManager->currentState;
+    detail = "panel " + EnumName(shown);
+    return shown == *wanted;
   }
   if (what == "screen") {
-    const int wanted = IndexOf(kScreenNames, 5, arg(1));
-    if (wanted < 0) return detail = "unknown screen '" + arg(1) + "'", false;
+    const auto wanted = EnumValue<CanvasStats>(arg(1));
+    if (!wanted) return detail = "unknown screen '" + arg(1) + "'", false;
     if (!CanvasScriptSplash::instance) return detail = "no splash canvas", false;
-    const int shown = static_cast<int>(CanvasScriptSplash::instance->currentStats);
-    detail = fmt::format("screen {}", kScreenNames[shown]);
-    return shown == wanted;
+    const CanvasStats shown = CanvasScriptSplash::instance->currentStats;
+    detail = "screen " + EnumName(shown);
+    return shown == *wanted;
   }
   if (what == "objective") {
     int wanted = 0;

@@ -1,5 +1,7 @@
 #include "Transcript.h"
 
+#include "EnumNames.h"
+
 #include <fmt/format.h>
 
 #include "engine/core/World.h"
@@ -16,9 +18,6 @@
 
 namespace runner {
 namespace {
-
-const char* const kPanelNames[] = {"Controls", "Win", "Lose", "Pause", "Objectives", "FadePanel", "Caught", "TakingHint", "Resume"};
-const char* const kScreenNames[] = {"InternetNotAvailable", "MainScreen", "PrivacyPolicy", "Loading", "Settings"};
 
 template <class T>
 std::string LabelText(const engine::Ref<T>& label) {
@@ -55,9 +54,9 @@ void Transcript::Observe(engine::World& world) {
 
   if (auto* splash = CanvasScriptSplash::instance.Get()) {
     const int screen = static_cast<int>(splash->currentStats);
-    if (screen != screen_ && screen >= 0 && screen < 5) {
+    if (screen != screen_) {
       screen_ = screen;
-      Print(world, fmt::format("Screen: {}", kScreenNames[screen]));
+      Print(world, fmt::format("Screen: {}", EnumName(splash->currentStats)));
     }
   }
 
@@ -66,9 +65,9 @@ void Transcript::Observe(engine::World& world) {
 
   if (auto* canvas = registry->gamePlayCanvasManager.Get()) {
     const int panel = static_cast<int>(canvas->currentState);
-    if (panel != panel_ && panel >= 0 && panel < 9) {
+    if (panel != panel_) {
       panel_ = panel;
-      Print(world, fmt::format("Panel: {}", kPanelNames[panel]));
+      Print(world, fmt::format("Panel: {}", EnumName(canvas->currentState)));
     }
     if (auto* banner = canvas->instructionPanelEventListener.Get()) {
       const bool shown = banner->GetGameObject().ActiveInHierarchy();
