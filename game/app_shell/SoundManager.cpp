@@ -115,6 +115,10 @@ void SoundManager::Awake() {
   GetWorld().DontDestroyOnLoad(GetGameObject());
 }
 
+void SoundManager::PlayIfRunning(SoundName soundName) {
+  if (SoundManager* service = instance.Get()) service->Play(soundName);
+}
+
 void SoundManager::Play(SoundName soundName) {
   Sound* found = nullptr;
   for (Sound& sound : sounds) {

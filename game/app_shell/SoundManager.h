@@ -49,6 +49,9 @@ class SoundManager : public engine::Component {
 
   void Awake() override;
   void Play(SoundName soundName);
+  // Plays through the registered service; nothing when no service is alive (the rule of
+  // every button and door sound of the game).
+  static void PlayIfRunning(SoundName soundName);
   void ToggleMute(SoundType type);
 
   engine::Event<SoundName> OnSoundPlayed;

@@ -61,8 +61,7 @@ void Door::Interact() {
   Swing();
   doorIsOpen = true;  // unlocked for good
   if (GlobalConstant::isLogger) engine::Log::Info(isOpen ? "Door Opened" : "Door Closed");
-  if (auto* sound = Quillmere::SoundManager::instance.Get())
-    sound->Play(isOpen ? Quillmere::SoundName::DoorOpen : Quillmere::SoundName::DoorClose);
+  Quillmere::SoundManager::PlayIfRunning(isOpen ? Quillmere::SoundName::DoorOpen : Quillmere::SoundName::DoorClose);
 
   // Before start-up the map is empty: no objective action (and no need of a level script).
   if (objectiveActions.empty()) return;

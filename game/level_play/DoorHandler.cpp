@@ -49,7 +49,7 @@ void DoorHandler::Interact() {
   engine::Log::Info(std::string("Intraction with the door ") + (hit ? "True" : "False"));
   if (hit) {
     // The opening sound, whichever way the door swung.
-    if (auto* sound = Quillmere::SoundManager::instance.Get()) sound->Play(Quillmere::SoundName::DoorOpen);
+    Quillmere::SoundManager::PlayIfRunning(Quillmere::SoundName::DoorOpen);
     action->second();
     return;
   }
@@ -70,8 +70,7 @@ void DoorHandler::InteractionByAi() {
   if (requireLevelToUnlock != ReferenceManager::CurrentLevel && !_isDoorAlreadyOpen) return;
   const float endY = ToggleOpen();
   // The sound starts before the swing.
-  if (auto* sound = Quillmere::SoundManager::instance.Get())
-    sound->Play(isOpen ? Quillmere::SoundName::DoorOpen : Quillmere::SoundName::DoorClose);
+  Quillmere::SoundManager::PlayIfRunning(isOpen ? Quillmere::SoundName::DoorOpen : Quillmere::SoundName::DoorClose);
   StartSwing(endY);
   if (GlobalConstant::isLogger) engine::Log::Info(isOpen ? "Door Opened" : "Door Closed");
 }

@@ -56,10 +56,6 @@ constexpr float kWexhollowCountdownSeconds = 30.0f;
 
 constexpr const char* kAdPlacement = "IButton";
 
-void PlayClick() {
-  if (auto* sound = Quillmere::SoundManager::instance.Get()) sound->Play(Quillmere::SoundName::Click);
-}
-
 }  // namespace
 
 void GamePlayCanvasManager::OnEnable() {
@@ -127,7 +123,7 @@ void GamePlayCanvasManager::SkipCutScene() {
 void GamePlayCanvasManager::Settings() {
   // Game time goes on behind the settings panel.
   if (CanvasScriptSplash* splash = CanvasScriptSplash::instance.Get()) splash->ChangeCanvas(CanvasStats::Settings);
-  PlayClick();
+  Quillmere::SoundManager::PlayIfRunning(Quillmere::SoundName::Click);
 }
 
 namespace detail {

@@ -66,7 +66,7 @@ void ObjectivePanel::ShowObjective() {
 
 void ObjectivePanel::BackButton() {
   ReferenceManager::Instance->gamePlayCanvasManager->StateChanger(CanvasStates::Controls);
-  if (auto* sound = Quillmere::SoundManager::instance.Get()) sound->Play(Quillmere::SoundName::Click);
+  Quillmere::SoundManager::PlayIfRunning(Quillmere::SoundName::Click);
   if (!tvObjective) return;
   switch (ReferenceManager::CurrentLevel) {
     case Level::Wexhollow:

@@ -40,10 +40,6 @@ Inventory& CarriedItems() { return *ReferenceManager::Instance->pickableManager;
 GamePlayCanvasManager& CanvasManager() { return *ReferenceManager::Instance->gamePlayCanvasManager; }
 LevelScripts& LevelScript() { return *ReferenceManager::CurrentLevelScript; }
 
-void PlayClick() {
-  if (auto* sound = Quillmere::SoundManager::instance.Get()) sound->Play(Quillmere::SoundName::Click);
-}
-
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 // The Pilot debug trail of the key, battery and remote handlers, then the completion when
@@ -104,17 +100,17 @@ void Pickables::HandleKeyPickup() {
     // The index is read again: the first completion has moved it on.
     if (LevelScript().currentObjectiveIndex == 7 && itemName == "GateKey") LevelScript().ObjectiveCompleted();
   }
-  PlayClick();
+  Quillmere::SoundManager::PlayIfRunning(Quillmere::SoundName::Click);
 }
 
 void Pickables::HandleRemotePickup() {
   if (ReferenceManager::CurrentLevel == Level::Pilot) PilotPickupTest(itemName, 4, "Remote");
-  PlayClick();
+  Quillmere::SoundManager::PlayIfRunning(Quillmere::SoundName::Click);
 }
 
 void Pickables::HandleBatteriesPickup() {
   if (ReferenceManager::CurrentLevel == Level::Pilot) PilotPickupTest(itemName, 3, "BatteruesForRemote");
-  PlayClick();
+  Quillmere::SoundManager::PlayIfRunning(Quillmere::SoundName::Click);
 }
 
 void Pickables::HandleTennisBallPickup() {
@@ -124,11 +120,11 @@ void Pickables::HandleTennisBallPickup() {
     LevelScript().ObjectiveCompleted();
     doorOpened->GetGameObject().SetActive(true);
   }
-  PlayClick();
+  Quillmere::SoundManager::PlayIfRunning(Quillmere::SoundName::Click);
 }
 
 void Pickables::HandleCarKeys() {
   // A gate key authored as car keys ends the level just as a gate key of kind Key does.
   if (LevelScript().currentObjectiveIndex == 7 && itemName == "GateKey") LevelScript().ObjectiveCompleted();
-  PlayClick();
+  Quillmere::SoundManager::PlayIfRunning(Quillmere::SoundName::Click);
 }

@@ -22,7 +22,7 @@ void WinPanelEvent::Replay() {
   // Undoes, in memory only, the advance that winning the level made.
   ReferenceManager::Instance->GameData().currentLevel = static_cast<int>(ReferenceManager::CurrentLevel);
   CanvasScriptSplash::instance->loading->StartLoading(kGameplayScene);
-  if (auto* s = Quillmere::SoundManager::instance.Get()) s->Play(Quillmere::SoundName::Win);
+  Quillmere::SoundManager::PlayIfRunning(Quillmere::SoundName::Win);
 }
 
 void WinPanelEvent::Home() { CanvasScriptSplash::instance->loading->StartLoading(kMenuScene); }
