@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Scenario.h"
 #include "Transcript.h"
@@ -13,46 +16,63 @@ class World;
 
 namespace runner {
 
+class ScenarioRunner;
+
+// A step verb: carries out the step and returns true, or returns runner.Fail(step, why).
+using StepHandler = std::function<bool(ScenarioRunner& runner, const ScenarioStep& step)>;
+// A condition: words[first] is its name, the words after it its arguments (a condition
+// may take every remaining word). Returns whether it holds and sets `detail` to what was
+// seen, for the failure message.
+using ConditionHandler =
+    std::function<bool(ScenarioRunner& runner, const std::vector<std::string>& words, std::size_t first, std::string& detail)>;
+// Runs after every frame the runner steps (and once after the first scene load), to
+// print what a player would see through runner.GetTranscript().
+using FrameObserver = std::function<void(ScenarioRunner& runner)>;
+
 // Plays a scenario in a world at the world's fixed step, printing the transcript; the
 // first unmet expectation (or a step that cannot be carried out) ends the run.
 //
-// Steps (one a line; "quoted texts" are one argument; # starts a comment):
-//   start-level <index>            write a save file with that level, before loading
-//   load-scene <name|index>        load a scene (the first one loads at once)
-//   walk-to <object> [<metres>]    the boy walks (autopilot) to within metres (default 0.6)
-//   head-to <object> [<metres>]    the same walk, without waiting for it to end
-//   look-at <object>               the boy turns to look at the object
-//   press <control> | release <control> | tap <control>
-//   click <button>                 a plain click on an engine button
-//   call <object> <Method>         a public parameterless method of a component, by name
-//   wait <seconds>                 seconds of game time (real time while frozen)
-//   wait-until <condition...> [timeout <seconds>]
-//   network on|off                 the device's reachability
-//   background | foreground        the app is paused or resumed
-//   expect <condition...>          fails the run when the condition does not hold
-// Conditions:
-//   panel <CanvasStates>  screen <CanvasStats>  objective <index>  scene <name|index>
-//   text <object> "<text>"  inventory ["<name>"...]  log "<line>"  level <n>
-//   active <object>  inactive <object>  not <condition...>
-// Objects are named by path ("Levels/Pilot/TV") or by name (an active object first).
+// The verbs and conditions come from the step modules under steps/ (each registers its
+// own in the constructor; docs/scenarios.md lists them all). Objects are named by path
+// ("Levels/Pilot/TV") or by name (an active object first).
 class ScenarioRunner {
  public:
   ScenarioRunner(engine::World& world, std::FILE* out);
   ~ScenarioRunner();
+  ScenarioRunner(const ScenarioRunner&) = delete;
+  ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
   // Returns true when every step ran and every expectation held.
   bool Run(const Scenario& scenario);
   const std::string& Failure() const { return failure_; }
   const Transcript& GetTranscript() const { return transcript_; }
+  Transcript& GetTranscript() { return transcript_; }
+
+  // Registration, for the step modules. A later registration of a name replaces it.
+  void AddStep(const std::string& verb, StepHandler handler);
+  void AddCondition(const std::string& name, ConditionHandler handler);
+  void AddObserver(FrameObserver observer);
+
+  // What the step modules use.
+  engine::World& World() { return world_; }
+  // Steps one frame at the fixed step and lets the observers look.
+  void Frame();
+  // Steps frames for `seconds` of game time (of real time while game time is frozen);
+  // false when time does not advance.
+  bool WaitFor(double seconds);
+  // Records the failure of a step and returns false.
+  bool Fail(const ScenarioStep& step, const std::string& message);
+  // Evaluates the condition that starts at words[first].
+  bool Evaluate(const std::vector<std::string>& words, std::size_t first, std::string& detail);
+  engine::GameObject* FindObject(const std::string& name) const;
+  // Every line of the engine log since the run began.
+  const std::vector<std::string>& LogLines() const { return log_; }
+  // Whether the first scene has been loaded (it loads at once; later ones through a frame).
+  bool SceneLoaded() const { return sceneLoaded_; }
+  void SetSceneLoaded() { sceneLoaded_ = true; }
 
  private:
   bool RunStep(const ScenarioStep& step);
-  bool Evaluate(const std::vector<std::string>& words, std::size_t first, std::string& detail);
-  void Frame();
-  bool WaitFor(double seconds);
-  bool Fail(const ScenarioStep& step, const std::string& message);
-  engine::GameObject* FindObject(const std::string& name) const;
-  engine::GameObject* Boy() const;
 
   engine::World& world_;
   Transcript transcript_;
@@ -60,6 +80,9 @@ class ScenarioRunner {
   std::vector<std::string> log_;
   int logSink_ = 0;
   bool sceneLoaded_ = false;
+  std::map<std::string, StepHandler, std::less<>> steps_;
+  std::map<std::string, ConditionHandler, std::less<>> conditions_;
+  std::vector<FrameObserver> observers_;
 };
 
 }  // namespace runner

@@ -9,7 +9,11 @@ ENGINE_REGISTER_ENUM(KvzAdsManager::AdPriority, "AdPriority",
 
 ENGINE_REGISTER_COMPONENT(KvzAdsManager, "KvzAdsManager") {}
 
-// Ad mediation starts with remote configuration; until then the facade serves nothing.
+// Ad mediation comes with the ads facade's own work; until then the facade serves nothing.
+void KvzAdsManager::Init() {}
+
 void KvzAdsManager::ShowInterstitial(const std::string&) {}
 
 void KvzAdsManager::ShowRewardedAd(std::function<void()>, const std::string&) {}
+
+void KvzAdsManager::HideBanner() {}

@@ -1,0 +1,46 @@
+// Steps and conditions of the app shell: the splash canvas and the save file.
+
+#include <fmt/format.h>
+
+#include "EnumNames.h"
+#include "ScenarioRunner.h"
+#include "engine/core/World.h"
+#include "engine/device/Files.h"
+#include "game/app_shell/CanvasScriptSplash.h"
+#include "game/app_shell/SaveAndLoadSystem.h"
+#include "steps/Steps.h"
+
+namespace runner {
+
+void RegisterAppShellSteps(ScenarioRunner& runner) {
+  runner.AddStep("start-level", [](ScenarioRunner& r, const ScenarioStep& step) {
+    int level = 0;
+    if (step.args.size() != 1 || !ParseInt(step.args[0], level)) return r.Fail(step, "start-level needs a level index");
+    SaveData data;
+    data.currentLevel = level;
+    const std::string error =
+        engine::files::WriteAllTextAtomic(r.World().DataDir() / SaveAndLoadSystem::kFileName, SaveAndLoadSystem::Serialize(data));
+    return error.empty() ? true : r.Fail(step, error);
+  });
+
+  runner.AddCondition("screen", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    const std::string name = i + 1 < w.size() ? w[i + 1] : std::string();
+    const auto wanted = EnumValue<CanvasStats>(name);
+    if (!wanted) return detail = "unknown screen '" + name + "'", false;
+    if (!CanvasScriptSplash::instance) return detail = "no splash canvas", false;
+    const CanvasStats shown = CanvasScriptSplash::instance->currentStats;
+    detail = "screen " + EnumName(shown);
+    return shown == *wanted;
+  });
+
+  runner.AddCondition("level", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    int wanted = 0;
+    if (i + 1 >= w.size() || !ParseInt(w[i + 1], wanted)) return detail = "level needs a number", false;
+    if (!SaveAndLoadSystem::Instance) return detail = "no save service", false;
+    const int level = SaveAndLoadSystem::Instance->saveData.currentLevel;
+    detail = fmt::format("level {}", level);
+    return level == wanted;
+  });
+}
+
+}  // namespace runner
