@@ -58,7 +58,10 @@ void NavMeshSystem::LoadSettingsFile() {
       {"agentMaxClimb", &NavMeshSettings::agentMaxClimb}, {"agentMaxSlope", &NavMeshSettings::agentMaxSlope},
       {"cellSize", &NavMeshSettings::cellSize},         {"cellHeight", &NavMeshSettings::cellHeight},
   };
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& item : j.items()) {
+    // Named copies rather than structured bindings: clang 14 cannot capture those.
+    const std::string& key = item.key();
+    const nlohmann::json& value = item.value();
     auto it = std::find_if(std::begin(keys), std::end(keys), [&](const auto& k) { return key == k.first; });
     if (it == std::end(keys)) {
       Log::Error(fmt::format("navigation settings '{}': unknown key '{}'", file.string(), key));
