@@ -9,11 +9,11 @@
 namespace runner {
 
 ScenarioRunner::ScenarioRunner(engine::World& world, std::FILE* out) : world_(world), transcript_(out) {
-  logSink_ = engine::Log::AddSink([this](const engine::LogEntry& e) { log_.push_back(e.text); });
+  logSink_ = world_.GetLog().AddSink([this](const engine::LogEntry& e) { log_.push_back(e.text); });
   RegisterAllSteps(*this);
 }
 
-ScenarioRunner::~ScenarioRunner() { engine::Log::RemoveSink(logSink_); }
+ScenarioRunner::~ScenarioRunner() { world_.GetLog().RemoveSink(logSink_); }
 
 void ScenarioRunner::AddStep(const std::string& verb, StepHandler handler) { steps_[verb] = std::move(handler); }
 

@@ -102,6 +102,7 @@ int RunScene(const Options& options) {
   worldOptions.fixedStep = options.step;
   if (!options.dataDir.empty()) worldOptions.dataDir = options.dataDir;
   engine::World world(worldOptions);
+  engine::CurrentWorld current(world);
   int index = -1;
   if (!ParseInt(options.scene, index)) index = world.Scenes().BuildIndexOf(options.scene);
   if (index < 0 || !world.Scenes().LoadSceneNow(index)) {
@@ -129,6 +130,7 @@ int RunScenario(const Options& options) {
   worldOptions.fixedStep = options.step;
   worldOptions.dataDir = options.dataDir.empty() ? folder.Path() : std::filesystem::path(options.dataDir);
   engine::World world(worldOptions);
+  engine::CurrentWorld current(world);
   const int sink = engine::Log::AddSink([&options](const engine::LogEntry& e) {
     if (options.log || e.level != engine::LogLevel::Info) PrintLogLine(e);
   });

@@ -1,14 +1,42 @@
-// The engine core's costs: one frame with many updating components, and the load of a
-// large scene file.
+// The engine core's costs: one frame with many updating components (read against a
+// hand-written loop of virtual calls over the same components), a frame in which most
+// components have no update, reference lookups, and the load of a large scene file.
+//
+// A counting allocator reports heap allocations per frame ("allocs_per_frame"): a steady
+// frame of the dispatcher should make none.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Every allocation of the process goes through here (the engine's shared libraries too).
+// g++ takes the free() inside a replaced operator delete for a mismatched pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -19,24 +47,115 @@ class Spinner : public engine::Component {
 };
 ENGINE_REGISTER_COMPONENT(Spinner, "BenchSpinner") { t.Field("angle", &Spinner::angle); }
 
+// A component with no per-frame work, like most of a scene's.
+class Marker : public engine::Component {
+ public:
+  int value = 0;
+};
+
 std::filesystem::path TempFolder(const char* name) {
   auto dir = std::filesystem::temp_directory_path() / name;
   std::filesystem::create_directories(dir);
   return dir;
 }
 
-void BM_FrameWithUpdatingComponents(benchmark::State& state) {
+engine::WorldOptions Options() {
   engine::WorldOptions options;
   options.dataDir = TempFolder("quillmere-bench-frame");
-  engine::World world(options);
+  return options;
+}
+
+benchmark::Counter PerItem(double items) {
+  return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Heap allocations per measured iteration.
+class AllocationCount {
+ public:
+  AllocationCount() : start_(gAllocations.load()) {}
+  void Report(benchmark::State& state) const {
+    const double made = static_cast<double>(gAllocations.load() - start_);
+    state.counters["allocs_per_frame"] = made / static_cast<double>(state.iterations());
+  }
+
+ private:
+  long start_;
+};
+
+void BM_FrameWithUpdatingComponents(benchmark::State& state) {
+  engine::World world(Options());
   const auto count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) world.CreateObject("Spinner " + std::to_string(i)).AddComponent<Spinner>();
   world.Step();
+  world.Step();
+  const AllocationCount allocations;
   for (auto _ : state) world.Step();
-  state.counters["per_component_update"] = benchmark::Counter(
-      static_cast<double>(count) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  allocations.Report(state);
+  state.counters["per_component_update"] = PerItem(count);
 }
 BENCHMARK(BM_FrameWithUpdatingComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor for the dispatcher: the same components, updated by a plain loop of virtual
+// calls over a list of their pointers.
+void BM_HandWrittenUpdateLoop(benchmark::State& state) {
+  engine::World world(Options());
+  const auto count = static_cast<int>(state.range(0));
+  std::vector<engine::Component*> components;
+  for (int i = 0; i < count; ++i) components.push_back(&world.CreateObject("Spinner " + std::to_string(i)).AddComponent<Spinner>());
+  world.Step();
+  for (auto _ : state) {
+    for (engine::Component* c : components) c->Update();
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_component_update"] = PerItem(count);
+}
+BENCHMARK(BM_HandWrittenUpdateLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// 10000 components of which one in ten updates: the others should cost next to nothing.
+void BM_FrameWithMostlyIdleComponents(benchmark::State& state) {
+  engine::World world(Options());
+  constexpr int kCount = 10000;
+  for (int i = 0; i < kCount; ++i) {
+    auto& object = world.CreateObject("Object " + std::to_string(i));
+    if (i % 10 == 0) {
+      object.AddComponent<Spinner>();
+    } else {
+      object.AddComponent<Marker>();
+    }
+  }
+  world.Step();
+  world.Step();
+  const AllocationCount allocations;
+  for (auto _ : state) world.Step();
+  allocations.Report(state);
+  state.counters["per_component"] = PerItem(kCount);
+}
+BENCHMARK(BM_FrameWithMostlyIdleComponents)->Unit(benchmark::kMicrosecond);
+
+// Reading a field through live references to components and to objects.
+void BM_ReferenceLookup(benchmark::State& state) {
+  engine::World world(Options());
+  constexpr int kCount = 10000;
+  std::vector<engine::Ref<Spinner>> components;
+  std::vector<engine::Ref<engine::GameObject>> objects;
+  for (int i = 0; i < kCount; ++i) {
+    auto& object = world.CreateObject("Spinner " + std::to_string(i));
+    components.push_back(object.AddComponent<Spinner>().AsRef<Spinner>());
+    objects.push_back(object.AsRef());
+  }
+  world.Step();
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (const auto& ref : components)
+      if (ref) sum += ref->angle;
+    int active = 0;
+    for (const auto& ref : objects) active += ref->ActiveSelf() ? 1 : 0;
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(active);
+  }
+  state.counters["per_lookup"] = PerItem(3.0 * kCount);
+}
+BENCHMARK(BM_ReferenceLookup)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadSceneOfThousandObjects(benchmark::State& state) {
   const auto dir = TempFolder("quillmere-bench-scene");

@@ -15,21 +15,28 @@ namespace {
 constexpr double kEndTolerance = 1e-9;
 }  // namespace
 
+AudioDevice::AudioDevice(World& world) : System(world), backend_(std::make_unique<HeadlessAudioBackend>()) {}
+
+void AudioDevice::SetBackend(std::unique_ptr<AudioBackend> backend) {
+  backend_ = backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>();
+}
+
 void AudioDevice::Track(AudioSource& source) {
+  backend_->Started(source);
   for (const Ref<AudioSource>& r : playing_)
     if (r.Get() == &source) return;
   playing_.push_back(source.AsRef<AudioSource>());
 }
 
 void AudioDevice::Untrack(AudioSource& source) {
+  backend_->Stopped(source);
   std::erase_if(playing_, [&source](const Ref<AudioSource>& r) { return r.Get() == &source; });
 }
 
 void AudioDevice::AdvanceTimers(const Time& time) {
   const double dt = time.UnscaledDeltaTimeExact();
-  // A snapshot: nothing here calls game code, but sources may come and go between frames.
-  const std::vector<Ref<AudioSource>> playing = playing_;
-  for (const Ref<AudioSource>& ref : playing) {
+  // Nothing here calls game code, so the list stays as it is while it is walked.
+  for (const Ref<AudioSource>& ref : playing_) {
     AudioSource* s = ref.Get();
     if (!s || !s->playing_ || s->startFrame_ >= time.FrameCount()) continue;
     const double length = s->clip.Length();
@@ -44,6 +51,7 @@ void AudioDevice::AdvanceTimers(const Time& time) {
       } else {
         s->playing_ = false;
         position = 0.0;
+        backend_->Stopped(*s);
       }
     }
     s->position_ = position;
@@ -52,6 +60,7 @@ void AudioDevice::AdvanceTimers(const Time& time) {
     const AudioSource* s = r.Get();
     return !s || !s->playing_;
   });
+  backend_->Render(playing_);
 }
 
 std::vector<AudioSource*> AudioDevice::PlayingSources() const {

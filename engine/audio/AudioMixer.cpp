@@ -9,46 +9,61 @@
 
 namespace engine {
 
+std::uint32_t AudioMixer::NewGroup(const std::string& name) {
+  slots_.push_back({std::make_unique<AudioMixerGroup>(name, AsRef<AudioMixer>()), 1});
+  return static_cast<std::uint32_t>(slots_.size() - 1);
+}
+
+void AudioMixer::ReleaseGroup(std::uint32_t slot) {
+  slots_[slot].group.reset();
+  ++slots_[slot].generation;
+}
+
 void AudioMixer::Sync() {
-  const bool same = groupObjects_.size() == groups.size() &&
-                    std::equal(groups.begin(), groups.end(), groupObjects_.begin(),
-                               [](const std::string& n, const std::shared_ptr<AudioMixerGroup>& g) { return g->Name() == n; });
+  const bool same = listed_.size() == groups.size() &&
+                    std::equal(groups.begin(), groups.end(), listed_.begin(),
+                               [this](const std::string& n, std::uint32_t slot) { return slots_[slot].group->Name() == n; });
   if (same) return;
-  std::vector<std::shared_ptr<AudioMixerGroup>> previous = std::move(groupObjects_);
-  groupObjects_.clear();
+  std::vector<std::uint32_t> previous = std::move(listed_);
+  listed_.clear();
   for (const std::string& name : groups) {
-    const auto reuse = std::find_if(previous.begin(), previous.end(), [&](const auto& g) { return g && g->Name() == name; });
+    const auto reuse = std::find_if(previous.begin(), previous.end(), [&](std::uint32_t slot) { return slots_[slot].group->Name() == name; });
     if (reuse != previous.end()) {
-      groupObjects_.push_back(std::move(*reuse));
+      listed_.push_back(*reuse);
+      previous.erase(reuse);
     } else {
-      groupObjects_.push_back(std::make_shared<AudioMixerGroup>(name, AsRef<AudioMixer>()));
+      listed_.push_back(NewGroup(name));
     }
   }
+  for (std::uint32_t slot : previous) ReleaseGroup(slot);
 }
 
 std::vector<Ref<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std::string_view text) {
   Sync();
   std::vector<Ref<AudioMixerGroup>> out;
-  for (const auto& g : groupObjects_)
-    if (std::string_view(g->Name()).starts_with(text)) out.emplace_back(g);
+  for (std::uint32_t slot : listed_)
+    if (std::string_view(slots_[slot].group->Name()).starts_with(text)) out.push_back(RefTo(slot));
   return out;
 }
 
 Ref<AudioMixerGroup> AudioMixer::FindGroup(std::string_view name) {
   Sync();
-  for (const auto& g : groupObjects_)
-    if (g->Name() == name) return Ref<AudioMixerGroup>(g);
+  for (std::uint32_t slot : listed_)
+    if (slots_[slot].group->Name() == name) return RefTo(slot);
   return {};
 }
 
-void AudioMixer::OnDestroy() { groupObjects_.clear(); }
+void AudioMixer::OnDestroy() {
+  for (std::uint32_t slot : listed_) ReleaseGroup(slot);
+  listed_.clear();
+}
 
 namespace detail {
 Ref<AudioMixerGroup> MixerGroupForClone(AudioMixer& mixer, const std::string& name) {
-  for (const auto& g : mixer.groupObjects_)
-    if (g->Name() == name) return Ref<AudioMixerGroup>(g);
-  mixer.groupObjects_.push_back(std::make_shared<AudioMixerGroup>(name, mixer.AsRef<AudioMixer>()));
-  return Ref<AudioMixerGroup>(mixer.groupObjects_.back());
+  for (std::uint32_t slot : mixer.listed_)
+    if (mixer.slots_[slot].group->Name() == name) return mixer.RefTo(slot);
+  mixer.listed_.push_back(mixer.NewGroup(name));
+  return mixer.RefTo(mixer.listed_.back());
 }
 }  // namespace detail
 

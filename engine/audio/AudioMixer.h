@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +40,39 @@ class AudioMixerGroup {
   Ref<AudioMixer> mixer_;
 };
 
+// A live reference to a mixer group: the mixer's reference, and the group's slot in the
+// mixer with the slot's generation.
+template <>
+class Ref<AudioMixerGroup> {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT: implicit, like a pointer
+
+  inline AudioMixerGroup* Get() const;
+  explicit operator bool() const { return Get() != nullptr; }
+  bool IsAlive() const { return Get() != nullptr; }
+  AudioMixerGroup* operator->() const { return &Checked(); }
+  AudioMixerGroup& operator*() const { return Checked(); }
+  void Reset() { *this = {}; }
+
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+  friend bool operator==(const Ref& a, const AudioMixerGroup* b) { return a.Get() == b; }
+
+ private:
+  friend class AudioMixer;
+  Ref(Ref<AudioMixer> mixer, std::uint32_t slot, std::uint32_t generation) : mixer_(mixer), slot_(slot), generation_(generation) {}
+  AudioMixerGroup& Checked() const {
+    AudioMixerGroup* g = Get();
+    ENGINE_CHECK(g != nullptr, "call through an empty or destroyed reference");
+    return *g;
+  }
+
+  Ref<AudioMixer> mixer_;
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
+};
+
 // A mixer declared in a scene as a component with the names of its groups:
 //   {"type": "AudioMixer", "fields": {"groups": ["Master", "SFX", "Background"]}}
 // The group objects follow the `groups` list (made on first use, kept by name when the
@@ -55,12 +90,30 @@ class AudioMixer : public Component {
   void OnDestroy() override;
 
  private:
+  friend class Ref<AudioMixerGroup>;
   friend Ref<AudioMixerGroup> detail::MixerGroupForClone(AudioMixer& mixer, const std::string& name);
+  struct GroupSlot {
+    std::unique_ptr<AudioMixerGroup> group;
+    std::uint32_t generation = 1;
+  };
+
   // Brings the group objects in line with `groups`.
   void Sync();
+  std::uint32_t NewGroup(const std::string& name);
+  void ReleaseGroup(std::uint32_t slot);
+  Ref<AudioMixerGroup> RefTo(std::uint32_t slot) { return {AsRef<AudioMixer>(), slot, slots_[slot].generation}; }
+  const AudioMixerGroup* GroupAt(std::uint32_t slot, std::uint32_t generation) const {
+    return slot < slots_.size() && slots_[slot].generation == generation ? slots_[slot].group.get() : nullptr;
+  }
 
-  std::vector<std::shared_ptr<AudioMixerGroup>> groupObjects_;
+  std::vector<GroupSlot> slots_;
+  std::vector<std::uint32_t> listed_;  // the slots of the listed groups, in list order
 };
+
+AudioMixerGroup* Ref<AudioMixerGroup>::Get() const {
+  const AudioMixer* mixer = mixer_.Get();
+  return mixer ? const_cast<AudioMixerGroup*>(mixer->GroupAt(slot_, generation_)) : nullptr;
+}
 
 // In scene data a group is {"mixer": "Path/To/MixerObject", "group": "SFX"} (the first
 // AudioMixer of that object; "Path:Type" names a derived mixer type), or null for none.

@@ -50,8 +50,6 @@ std::string PathOfObject(const GameObject& object);
 std::string PathOfComponent(const Component& component);
 Json EnumToJson(const std::type_info& type, long long value);
 long long EnumFromJson(const std::type_info& type, const Json& j);
-std::shared_ptr<GameObject> SharedObject(GameObject& object);
-std::shared_ptr<Component> SharedComponent(Component& component);
 }  // namespace detail
 
 template <>
@@ -211,7 +209,7 @@ struct FieldCodec<Ref<T>> {
       return;
     }
     if constexpr (std::is_same_v<T, GameObject>) {
-      target = Ref<T>(detail::SharedObject(*ctx.MapObject(p)));
+      target = ctx.MapObject(p)->AsRef();
     } else if constexpr (std::is_same_v<T, Transform>) {
       GameObject& mapped = *ctx.MapObject(&p->GetGameObject());
       target = mapped.GetTransform().AsRef();
@@ -221,15 +219,14 @@ struct FieldCodec<Ref<T>> {
         target = source;
         return;
       }
-      Component* mapped = ctx.MapComponent(c);
-      target = Ref<T>(std::shared_ptr<T>(detail::SharedComponent(*mapped), dynamic_cast<T*>(mapped)));
+      target = ctx.MapComponent(c)->template AsRef<T>();
     }
   }
 
  private:
   static Ref<T> Resolve(ReadContext& ctx, const std::string& path) {
     if constexpr (std::is_same_v<T, GameObject>) {
-      return Ref<T>(detail::SharedObject(ctx.ResolveObject(path)));
+      return ctx.ResolveObject(path).AsRef();
     } else if constexpr (std::is_same_v<T, Transform>) {
       return ctx.ResolveObject(path).GetTransform().AsRef();
     } else {
@@ -238,7 +235,7 @@ struct FieldCodec<Ref<T>> {
       Component& c = detail::FindComponentForRef(
           object, typeName, [](Component& candidate) { return dynamic_cast<T*>(&candidate) != nullptr; },
           detail::TypeNameOf(typeid(T)), path);
-      return Ref<T>(std::shared_ptr<T>(detail::SharedComponent(c), dynamic_cast<T*>(&c)));
+      return c.template AsRef<T>();
     }
   }
 };

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(*this, world.transformChanges_) {}
 
 GameObject::~GameObject() = default;
 
@@ -21,15 +22,14 @@ void GameObject::SetLayer(int layer) {
 
 void GameObject::SetActive(bool active) { world_.SetActive(*this, active); }
 
-void GameObject::Attach(std::shared_ptr<Component> component) { world_.AttachComponent(*this, std::move(component)); }
+void GameObject::Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate) {
+  world_.AttachComponent(*this, std::move(component), hasUpdate, hasLateUpdate, true);
+}
 
 Component* GameObject::AddComponent(std::string_view typeName) {
   const TypeInfo* info = TypeRegistry::Instance().Find(typeName);
   if (!info || !info->IsComponent()) return nullptr;
-  std::shared_ptr<Component> c = info->Create();
-  Component* raw = c.get();
-  Attach(std::move(c));
-  return raw;
+  return &world_.AttachComponent(*this, info->Create(), info->HasUpdate(), info->HasLateUpdate(), true);
 }
 
 std::string GameObject::Path() const {
@@ -43,7 +43,7 @@ World& Component::GetWorld() const { return owner_->GetWorld(); }
 
 void Component::SetEnabled(bool enabled) { owner_->GetWorld().SetEnabled(*this, enabled); }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy() && !destroyPending_; }
+void Component::RefreshActive() { activeAndEnabled_ = enabled_ && owner_->ActiveInHierarchy() && !destroyPending_; }
 
 std::string_view Component::TypeName() const { return type_ ? std::string_view(type_->Name()) : std::string_view("Component"); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,16 +16,15 @@ class Component;
 class World;
 
 // A node of the scene: name, tag, layer, active flag, transform and components.
-// Objects are created and destroyed through the World, which owns them.
-class GameObject : public std::enable_shared_from_this<GameObject> {
+// Objects are created and destroyed through the World, which owns them and their
+// components and frees them at the end of the frame in which they are destroyed.
+class GameObject {
  public:
-  GameObject(World& world, std::string name);
-  ~GameObject();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
   World& GetWorld() const { return world_; }
-  Ref<GameObject> AsRef() { return Ref<GameObject>(shared_from_this()); }
+  Ref<GameObject> AsRef() const { return detail::RefFromHandle<GameObject>(handle_); }
 
   const std::string& GetName() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -49,7 +49,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   T* GetComponent() const {
     for (const auto& c : components_)
       if (!c->IsDestroyPending())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
   template <class T>
@@ -57,7 +57,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     std::vector<T*> out;
     for (const auto& c : components_)
       if (!c->IsDestroyPending())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
   }
   // Searches this object, then its children depth first.
@@ -67,15 +67,18 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   // Adds a component. On an object active in the hierarchy it wakes and enables at once.
   template <class T>
   T& AddComponent() {
-    auto c = std::make_shared<T>();
+    auto c = std::make_unique<T>();
     T& ref = *c;
-    Attach(std::move(c));
+    Attach(std::move(c), detail::OverridesUpdate<T>(), detail::OverridesLateUpdate<T>());
     return ref;
   }
   // Adds a component of a registered type by name; nullptr for an unknown name.
   Component* AddComponent(std::string_view typeName);
 
-  const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
+  // The components in the order they were added (destroyed ones too until the end of their
+  // frame). The view lasts until a component is added or released: copy it (or take
+  // references) before calling code that may add components.
+  std::span<Component* const> Components() const { return components_; }
 
   // "Root/Child/Grandchild".
   std::string Path() const;
@@ -88,11 +91,13 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
  private:
   friend class World;
   friend class Transform;
-  friend class SceneLoader;
 
-  void Attach(std::shared_ptr<Component> component);
+  GameObject(World& world, std::string name);
+  ~GameObject();
+  void Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
 
   World& world_;
+  detail::Handle handle_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
@@ -103,7 +108,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool keepAcrossLoads_ = false;
   int sceneId_ = 0;
   Transform transform_;
-  std::vector<std::shared_ptr<Component>> components_;
+  std::vector<Component*> components_;  // owned by the world
 };
 
 template <class T>

@@ -1,46 +1,39 @@
 #include "engine/core/Layers.h"
 
-#include <array>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
-namespace {
-std::array<std::string, 32>& Names() {
-  static std::array<std::string, 32> names = [] {
-    std::array<std::string, 32> n;
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    return n;
-  }();
-  return names;
-}
-}  // namespace
 
-int Layers::NameToLayer(std::string_view name) {
-  const auto& names = Names();
+LayerTable::LayerTable() {
+  names_[0] = "Default";
+  names_[1] = "TransparentFX";
+  names_[2] = "Ignore Raycast";
+  names_[4] = "Water";
+  names_[5] = "UI";
+}
+
+int LayerTable::NameToLayer(std::string_view name) const {
   for (int i = 0; i < 32; ++i)
-    if (!names[static_cast<std::size_t>(i)].empty() && names[static_cast<std::size_t>(i)] == name) return i;
+    if (!names_[static_cast<std::size_t>(i)].empty() && names_[static_cast<std::size_t>(i)] == name) return i;
   return -1;
 }
 
-std::string Layers::LayerToName(int layer) {
+std::string LayerTable::LayerToName(int layer) const {
   if (layer < 0 || layer > 31) return {};
-  return Names()[static_cast<std::size_t>(layer)];
+  return names_[static_cast<std::size_t>(layer)];
 }
 
-void Layers::SetName(int layer, std::string name) {
+void LayerTable::SetName(int layer, std::string name) {
   if (layer < 0 || layer > 31) return;
-  Names()[static_cast<std::size_t>(layer)] = std::move(name);
+  names_[static_cast<std::size_t>(layer)] = std::move(name);
 }
 
-bool Layers::LoadFile(const std::filesystem::path& file) {
+bool LayerTable::LoadFile(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) return false;
   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
@@ -63,11 +56,17 @@ bool Layers::LoadFile(const std::filesystem::path& file) {
   return true;
 }
 
-int Layers::GetMask(std::initializer_list<std::string_view> names) {
+int LayerTable::GetMask(std::initializer_list<std::string_view> names) const {
   int mask = 0;
   for (auto n : names)
     if (int l = NameToLayer(n); l >= 0) mask |= 1 << l;
   return mask;
 }
+
+int Layers::NameToLayer(std::string_view name) { return World::Current().GetLayers().NameToLayer(name); }
+std::string Layers::LayerToName(int layer) { return World::Current().GetLayers().LayerToName(layer); }
+void Layers::SetName(int layer, std::string name) { World::Current().GetLayers().SetName(layer, std::move(name)); }
+bool Layers::LoadFile(const std::filesystem::path& file) { return World::Current().GetLayers().LoadFile(file); }
+int Layers::GetMask(std::initializer_list<std::string_view> names) { return World::Current().GetLayers().GetMask(names); }
 
 }  // namespace engine

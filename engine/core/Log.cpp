@@ -2,24 +2,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <utility>
+
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
 
-struct SinkSlot {
-  int id;
-  Log::Sink sink;
+// Never destroyed, so that lines written by destructors at process exit stay safe.
+struct ProcessSinks {
+  std::mutex mutex;
+  LogSinks sinks;
 };
 
-std::vector<SinkSlot>& Sinks() {
-  static std::vector<SinkSlot> sinks;
-  return sinks;
-}
-
-int& NextSinkId() {
-  static int next = 1;
-  return next;
+ProcessSinks& Process() {
+  static auto* process = new ProcessSinks();
+  return *process;
 }
 
 }  // namespace
@@ -33,27 +32,45 @@ std::string_view ToString(LogLevel level) {
   return "info";
 }
 
+int LogSinks::AddSink(LogSink sink) {
+  const int id = nextId_++;
+  sinks_.push_back({id, std::move(sink)});
+  return id;
+}
+
+void LogSinks::RemoveSink(int id) {
+  std::erase_if(sinks_, [id](const Slot& s) { return s.id == id; });
+}
+
+void LogSinks::Write(const LogEntry& entry) const {
+  // A sink may add or remove sinks: call a copy of the list.
+  const std::vector<Slot> snapshot = sinks_;
+  for (const Slot& slot : snapshot) slot.sink(entry);
+}
+
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   const LogEntry entry{level, std::string(text)};
-  // A sink may add or remove sinks; iterate over a copy of the ids.
-  std::vector<SinkSlot> snapshot = Sinks();
-  for (const SinkSlot& slot : snapshot) slot.sink(entry);
+  if (World* world = World::CurrentOrNull()) world->GetLog().Write(entry);
+  LogSinks process;
+  {
+    std::lock_guard lock(Process().mutex);
+    process = Process().sinks;
+  }
+  process.Write(entry);
 }
 
 int Log::AddSink(Sink sink) {
-  const int id = NextSinkId()++;
-  Sinks().push_back({id, std::move(sink)});
-  return id;
+  std::lock_guard lock(Process().mutex);
+  return Process().sinks.AddSink(std::move(sink));
 }
 
 void Log::RemoveSink(int id) {
-  auto& sinks = Sinks();
-  sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [id](const SinkSlot& s) { return s.id == id; }),
-              sinks.end());
+  std::lock_guard lock(Process().mutex);
+  Process().sinks.RemoveSink(id);
 }
 
 int Log::AddConsoleSink() {
@@ -66,9 +83,29 @@ int Log::AddConsoleSink() {
   });
 }
 
-LogCapture::LogCapture() : sinkId_(Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); })) {}
+LogCapture::LogCapture() { Attach(World::CurrentOrNull()); }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId_); }
+LogCapture::LogCapture(World& world) { Attach(&world); }
+
+LogCapture::LogCapture(EveryWorld) { Attach(nullptr); }
+
+void LogCapture::Attach(World* world) {
+  auto record = [this](const LogEntry& e) { entries_.push_back(e); };
+  if (world) {
+    world_ = world->Serial();
+    sinkId_ = world->GetLog().AddSink(record);
+  } else {
+    sinkId_ = Log::AddSink(record);
+  }
+}
+
+LogCapture::~LogCapture() {
+  if (world_ == 0) {
+    Log::RemoveSink(sinkId_);
+  } else if (World* world = detail::ResolveWorld(world_)) {
+    world->GetLog().RemoveSink(sinkId_);
+  }
+}
 
 std::vector<std::string> LogCapture::Lines() const {
   std::vector<std::string> out;

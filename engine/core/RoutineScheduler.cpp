@@ -41,8 +41,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   auto entry = std::make_unique<Entry>();
   entry->id = ++lastId_;
   entry->handle = handle;
-  entry->owner = &owner;
-  entry->ownerAlive = owner.weak_from_this();
+  entry->ownerRef = owner.AsRef();
   Entry& e = *entry;
   entries_.push_back(std::move(entry));
   const RoutineId id = e.id;
@@ -63,7 +62,7 @@ void RoutineScheduler::Stop(RoutineId id) {
 
 void RoutineScheduler::StopAllOf(const Component& owner) {
   for (auto& e : entries_)
-    if (e->owner == &owner) e->stopped = true;
+    if (e->ownerRef.Get() == &owner) e->stopped = true;
   Reap();
 }
 
@@ -78,9 +77,9 @@ bool RoutineScheduler::RunStep(Entry& e) {
     try {
       std::rethrow_exception(promise.exception);
     } catch (const std::exception& ex) {
-      world_.ReportException(e.ownerAlive.expired() ? nullptr : e.owner, "routine", ex.what());
+      world_.ReportException(e.ownerRef.Get(), "routine", ex.what());
     } catch (...) {
-      world_.ReportException(e.ownerAlive.expired() ? nullptr : e.owner, "routine", "unknown exception");
+      world_.ReportException(e.ownerRef.Get(), "routine", "unknown exception");
     }
     return false;
   }
@@ -105,7 +104,8 @@ void RoutineScheduler::ResumeDue() {
   for (std::size_t i = 0; i < count; ++i) {
     Entry& e = *entries_[i];
     if (e.stopped) continue;
-    if (e.ownerAlive.expired() || !e.owner->GetGameObject().ActiveInHierarchy()) {
+    const Component* owner = e.ownerRef.Get();
+    if (!owner || !owner->GetGameObject().ActiveInHierarchy()) {
       e.stopped = true;
       continue;
     }
@@ -120,7 +120,7 @@ void RoutineScheduler::ResumeDue() {
         try {
           due = !wait.predicate || (*wait.predicate)();
         } catch (const std::exception& ex) {
-          world_.ReportException(e.owner, "routine condition", ex.what());
+          world_.ReportException(owner, "routine condition", ex.what());
           e.stopped = true;
         }
         break;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -28,8 +29,7 @@ class RoutineScheduler {
   struct Entry {
     RoutineId id = 0;
     Routine::Handle handle;
-    Component* owner = nullptr;
-    std::weak_ptr<Component> ownerAlive;
+    Ref<Component> ownerRef;
     long notBeforeFrame = 0;
     double resumeAt = 0.0;
     bool stopped = false;

@@ -1,16 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace engine {
 
-class GameObject;
 class World;
 
 // A scene of the build list: its build index is its position in the list.
@@ -39,7 +36,9 @@ class AsyncOperation {
   friend class SceneManager;
   enum class Kind { Load, Unload };
   Kind kind_ = Kind::Load;
-  World* world_ = nullptr;
+  // The world it belongs to, by serial: an operation kept after its world is gone reads as
+  // not done, at progress 0.
+  std::uint32_t world_ = 0;
   int buildIndex_ = -1;
   int sceneId_ = 0;
   double startRealTime_ = 0.0;
@@ -52,80 +51,7 @@ class AsyncOperation {
   std::vector<std::function<void()>> completed_;
 };
 
-// The scenes of a world: the build list, loading by build index or name, activation and
-// unloading. Objects kept across loads survive every single-mode activation.
-class SceneManager {
- public:
-  explicit SceneManager(World& world);
-  ~SceneManager();
-
-  // Reads "scenes/build.json" under the assets folder: {"scenes": [{"name", "file"}...]}.
-  // Called on first use when no build list was set.
-  bool LoadBuildList();
-  void SetBuildList(std::vector<SceneEntry> scenes);
-  const std::vector<SceneEntry>& BuildList();
-  // -1 when no scene of the build list has this name.
-  int BuildIndexOf(std::string_view name);
-
-  // Single-mode load: when it activates, every loaded scene is replaced (objects kept
-  // across loads excepted). A newer single-mode load supersedes one still pending.
-  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-  // Plain single-mode loads; the new scene activates at the end of the current frame
-  // (or at the end of the next one when called between frames).
-  void LoadScene(int buildIndex);
-  void LoadScene(std::string_view name);
-  std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
-  bool IsLoaded(int buildIndex) const;
-  // Build index of the active scene (the one loaded last), -1 when none.
-  int ActiveSceneIndex() const;
-  int ActiveSceneId() const;
-  // Build index of a scene instance (from GameObject::SceneId), -1 when unknown.
-  int BuildIndexOfScene(int sceneId) const;
-
-  // Loads and activates at once, outside a frame (drivers and tests). Returns false and
-  // logs the error when the file is bad.
-  bool LoadSceneNow(int buildIndex);
-  // Loads any scene file at once (single mode), outside the build list.
-  bool LoadSceneFileNow(const std::filesystem::path& file, int buildIndex = -1);
-
-  // Driver controls: the real-time duration of a load (default 0.1 s), and a progress
-  // at which every pending load stays until unpinned.
-  void SetLoadDuration(double realSeconds) { loadDuration_ = realSeconds; }
-  double GetLoadDuration() const { return loadDuration_; }
-  void PinProgress(std::optional<float> progress) { pinnedProgress_ = progress; }
-  std::optional<float> PinnedProgress() const { return pinnedProgress_; }
-
-  // The message of the last scene file error.
-  const std::string& LastError() const { return lastError_; }
-
-  // Called by the world at the end of each frame.
-  void CompleteDue();
-
- private:
-  friend class AsyncOperation;
-  struct LoadedScene {
-    int id;
-    int buildIndex;
-    std::string name;
-  };
-
-  std::filesystem::path FileOf(int buildIndex);
-  // Builds the file's objects, dormant; returns the new scene id or 0 on error.
-  int Instantiate(const std::filesystem::path& file, int buildIndex);
-  void Activate(AsyncOperation& op);
-  void DropPending(AsyncOperation& op);
-  void Complete(AsyncOperation& op);
-
-  World& world_;
-  std::vector<SceneEntry> buildList_;
-  bool buildListLoaded_ = false;
-  std::vector<LoadedScene> loaded_;
-  std::vector<std::shared_ptr<AsyncOperation>> pending_;
-  std::vector<std::pair<int, std::vector<std::weak_ptr<GameObject>>>> dormantRoots_;
-  int nextSceneId_ = 1;
-  double loadDuration_ = 0.1;
-  std::optional<float> pinnedProgress_;
-  std::string lastError_;
-};
-
 }  // namespace engine
+
+// The scene manager, for the callers that reach it through this header.
+#include "engine/core/SceneManager.h"

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -38,8 +39,8 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 
 }  // namespace
 
-SceneLoader::SceneLoader(World& world, int sceneId, std::filesystem::path scenesDir)
-    : world_(world), sceneId_(sceneId), scenesDir_(std::move(scenesDir)) {}
+SceneLoader::SceneLoader(SceneHost& host, int sceneId, std::filesystem::path scenesDir)
+    : host_(host), sceneId_(sceneId), scenesDir_(std::move(scenesDir)) {}
 
 void SceneLoader::Fail(const std::string& file, const std::string& place, const std::string& message) const {
   throw SceneFileError(place.empty() ? fmt::format("Scene file '{}': {}", file, message)
@@ -104,9 +105,8 @@ void SceneLoader::LoadObject(const Json& j, Transform* parent, const std::string
   for (const auto& [key, value] : j.items())
     if (!IsObjectKey(key)) Fail(file, place, fmt::format("unknown member '{}'", key));
 
-  GameObject& object = world_.CreateObjectInScene(name, parent, sceneId_, parent == nullptr);
+  GameObject& object = host_.CreateDormantObject(name, parent, sceneId_);
   if (!parent) roots_.push_back(&object);
-  object.activeInHierarchy_ = false;
 
   auto read = [&](const char* key, auto& target) {
     if (!j.contains(key)) return;
@@ -124,13 +124,13 @@ void SceneLoader::LoadObject(const Json& j, Transform* parent, const std::string
     const Json& l = j["layer"];
     int layer = -1;
     if (l.is_number_integer()) layer = l.get<int>();
-    if (l.is_string()) layer = Layers::NameToLayer(l.get<std::string>());
+    if (l.is_string()) layer = host_.GetWorld().GetLayers().NameToLayer(l.get<std::string>());
     if (layer < 0 || layer > 31) Fail(file, place, fmt::format("'layer': {} is not a layer", l.dump()));
     object.SetLayer(layer);
   }
   bool active = true;
   read("active", active);
-  object.activeSelf_ = active;
+  object.SetActive(active);
   glm::vec3 position(0.0f), scale(1.0f);
   glm::quat rotation(1, 0, 0, 0);
   read("position", position);
@@ -157,13 +157,12 @@ void SceneLoader::LoadComponent(const Json& j, GameObject& object, const std::st
   const TypeInfo* info = TypeRegistry::Instance().Find(type);
   if (!info || !info->IsComponent()) Fail(file, objectPlace, fmt::format("unknown component type '{}'", type));
 
-  std::shared_ptr<Component> component = info->Create();
-  Component& c = *component;
+  bool enabled = true;
   if (j.contains("enabled")) {
     if (!j["enabled"].is_boolean()) Fail(file, place, "'enabled': expected true or false");
-    c.enabled_ = j["enabled"].get<bool>();
+    enabled = j["enabled"].get<bool>();
   }
-  world_.AttachComponent(object, std::move(component));
+  Component& c = host_.AttachDormantComponent(object, info->Create(), enabled);
   if (!j.contains("fields")) return;
   if (!j["fields"].is_object()) Fail(file, place, "'fields': expected an object");
   for (const auto& [key, value] : j["fields"].items()) {

@@ -11,8 +11,8 @@
 namespace engine {
 
 class GameObject;
+class SceneHost;
 class Transform;
-class World;
 
 // A scene file that cannot be loaded; the message names the file and the place.
 class SceneFileError : public std::runtime_error {
@@ -33,7 +33,7 @@ class SceneFileError : public std::runtime_error {
 //            scenes folder) in its place.
 class SceneLoader final : public ReadContext {
  public:
-  SceneLoader(World& world, int sceneId, std::filesystem::path scenesDir);
+  SceneLoader(SceneHost& host, int sceneId, std::filesystem::path scenesDir);
 
   // The root objects in file order; throws SceneFileError. On error the objects built so
   // far are left to the caller (see Roots()).
@@ -58,7 +58,7 @@ class SceneLoader final : public ReadContext {
     std::function<void()> resolve;
   };
 
-  World& world_;
+  SceneHost& host_;
   int sceneId_;
   std::filesystem::path scenesDir_;
   std::vector<GameObject*> roots_;

@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/SceneManager.h"
+
 #include "engine/core/Check.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 
@@ -19,12 +19,13 @@ constexpr int kUntitledSceneId = 1;
 
 float AsyncOperation::Progress() const {
   if (done_) return 1.0f;
-  if (failed_ || !world_) return 0.0f;
+  World* world = detail::ResolveWorld(world_);
+  if (failed_ || !world) return 0.0f;
   if (kind_ == Kind::Unload) return 0.0f;
-  const SceneManager& scenes = world_->Scenes();
+  const SceneManager& scenes = world->Scenes();
   float progress = 0.9f;
   if (duration_ > 0.0) {
-    const double elapsed = world_->GetTime().GetRealtime() - startRealTime_;
+    const double elapsed = world->GetTime().GetRealtime() - startRealTime_;
     progress = static_cast<float>(std::min(0.9, 0.9 * elapsed / duration_));
   }
   if (scenes.PinnedProgress()) progress = std::min(progress, *scenes.PinnedProgress());
@@ -39,7 +40,7 @@ void AsyncOperation::OnCompleted(std::function<void()> callback) {
   completed_.push_back(std::move(callback));
 }
 
-SceneManager::SceneManager(World& world) : world_(world) {
+SceneManager::SceneManager(SceneHost& host) : host_(host), world_(host.GetWorld()) {
   loaded_.push_back({kUntitledSceneId, -1, "untitled"});
   nextSceneId_ = kUntitledSceneId + 1;
 }
@@ -48,7 +49,6 @@ SceneManager::~SceneManager() = default;
 
 bool SceneManager::LoadBuildList() {
   buildListLoaded_ = true;
-  Layers::LoadFile(world_.AssetsDir() / "settings" / "layers.json");
   const auto file = world_.AssetsDir() / "scenes" / "build.json";
   std::ifstream in(file);
   if (!in) {
@@ -95,35 +95,43 @@ std::filesystem::path SceneManager::FileOf(int buildIndex) {
   return world_.AssetsDir() / "scenes" / list[static_cast<std::size_t>(buildIndex)].file;
 }
 
-int SceneManager::Instantiate(const std::filesystem::path& file, int buildIndex) {
+int SceneManager::Instantiate(const std::filesystem::path& file) {
   const int id = nextSceneId_++;
-  SceneLoader loader(world_, id, world_.AssetsDir() / "scenes");
+  SceneLoader loader(host_, id, world_.AssetsDir() / "scenes");
   try {
     std::vector<GameObject*> roots = loader.Load(file);
-    std::vector<std::weak_ptr<GameObject>> weak;
-    for (GameObject* r : roots) weak.push_back(r->weak_from_this());
-    dormantRoots_.emplace_back(id, std::move(weak));
-    (void)buildIndex;
+    DormantScene scene{id, {}};
+    for (GameObject* r : roots) scene.roots.push_back(r->AsRef());
+    dormant_.push_back(std::move(scene));
     return id;
   } catch (const SceneFileError& e) {
     lastError_ = e.what();
     Log::Error(lastError_);
     // Nothing of a bad file stays: its objects never woke, so they go without callbacks.
     for (GameObject* r : loader.Roots()) world_.Destroy(*r);
-    if (!world_.IsInFrame()) world_.FlushDestroys();
+    if (!world_.IsInFrame()) host_.ReleaseDestroyed();
     return 0;
   }
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+std::shared_ptr<AsyncOperation> SceneManager::NewOperation(int buildIndex) {
   auto op = std::make_shared<AsyncOperation>();
-  op->kind_ = AsyncOperation::Kind::Load;
-  op->world_ = &world_;
+  op->world_ = world_.Serial();
   op->buildIndex_ = buildIndex;
-  op->startRealTime_ = world_.GetTime().GetRealtime();
-  op->duration_ = loadDuration_;
+  return op;
+}
+
+void SceneManager::DropPendingLoads() {
   for (auto& p : pending_)
     if (p->kind_ == AsyncOperation::Kind::Load && !p->done_ && !p->superseded_) DropPending(*p);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  auto op = NewOperation(buildIndex);
+  op->kind_ = AsyncOperation::Kind::Load;
+  op->startRealTime_ = world_.GetTime().GetRealtime();
+  op->duration_ = loadDuration_;
+  DropPendingLoads();
   const auto file = FileOf(buildIndex);
   if (file.empty()) {
     lastError_ = fmt::format("no scene at build index {}", buildIndex);
@@ -131,7 +139,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     op->failed_ = true;
     return op;
   }
-  op->sceneId_ = Instantiate(file, buildIndex);
+  op->sceneId_ = Instantiate(file);
   op->failed_ = op->sceneId_ == 0;
   if (!op->failed_) pending_.push_back(op);
   return op;
@@ -154,10 +162,8 @@ void SceneManager::LoadScene(std::string_view name) {
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(int buildIndex) {
   if (!IsLoaded(buildIndex)) return nullptr;
-  auto op = std::make_shared<AsyncOperation>();
+  auto op = NewOperation(buildIndex);
   op->kind_ = AsyncOperation::Kind::Unload;
-  op->world_ = &world_;
-  op->buildIndex_ = buildIndex;
   pending_.push_back(op);
   return op;
 }
@@ -179,11 +185,11 @@ int SceneManager::BuildIndexOfScene(int sceneId) const {
 
 void SceneManager::DropPending(AsyncOperation& op) {
   op.superseded_ = true;
-  for (auto it = dormantRoots_.begin(); it != dormantRoots_.end(); ++it) {
-    if (it->first != op.sceneId_) continue;
-    for (auto& weak : it->second)
-      if (auto r = weak.lock()) world_.Destroy(*r);
-    dormantRoots_.erase(it);
+  for (auto it = dormant_.begin(); it != dormant_.end(); ++it) {
+    if (it->id != op.sceneId_) continue;
+    for (const Ref<GameObject>& root : it->roots)
+      if (GameObject* r = root.Get()) world_.Destroy(*r);
+    dormant_.erase(it);
     break;
   }
 }
@@ -204,29 +210,27 @@ void SceneManager::Complete(AsyncOperation& op) {
 void SceneManager::Activate(AsyncOperation& op) {
   // The old scenes disable and are destroyed first (kept objects excepted) ...
   for (const LoadedScene& s : loaded_) {
-    world_.DestroySceneObjects(s.id, true);
-    for (std::size_t i = 0; i < world_.systems_.size(); ++i) world_.systems_[i]->OnSceneUnloaded(s.id);
+    host_.DestroyScene(s.id);
+    host_.NotifySceneUnloaded(s.id);
   }
   loaded_.clear();
   // Release them before the new scene wakes, so references to the old scene's objects
   // (registered singletons among them) already compare empty in its wake callbacks.
-  world_.FlushDestroys();
+  host_.ReleaseDestroyed();
   std::string name;
   const auto& list = BuildList();
   if (op.buildIndex_ >= 0 && op.buildIndex_ < static_cast<int>(list.size())) name = list[static_cast<std::size_t>(op.buildIndex_)].name;
   loaded_.push_back({op.sceneId_, op.buildIndex_, name});
   // ... then the new scene's objects wake and enable, root by root in file order.
-  std::vector<std::shared_ptr<GameObject>> roots;
-  for (auto it = dormantRoots_.begin(); it != dormantRoots_.end(); ++it) {
-    if (it->first != op.sceneId_) continue;
-    for (auto& weak : it->second)
-      if (auto r = weak.lock()) roots.push_back(std::move(r));
-    dormantRoots_.erase(it);
+  std::vector<Ref<GameObject>> roots;
+  for (auto it = dormant_.begin(); it != dormant_.end(); ++it) {
+    if (it->id != op.sceneId_) continue;
+    roots = std::move(it->roots);
+    dormant_.erase(it);
     break;
   }
-  for (std::size_t i = 0; i < world_.systems_.size(); ++i) world_.systems_[i]->OnSceneLoaded(op.sceneId_);
-  for (auto& r : roots)
-    if (!r->IsDestroyPending()) world_.ActivateDormant(*r);
+  host_.NotifySceneLoaded(op.sceneId_);
+  host_.ActivateScene(roots);
   Complete(op);
 }
 
@@ -243,9 +247,9 @@ void SceneManager::CompleteDue() {
       auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](const LoadedScene& s) { return s.buildIndex == op->buildIndex_; });
       if (it != loaded_.end()) {
         const int id = it->id;
-        world_.DestroySceneObjects(id, true);
+        host_.DestroyScene(id);
         loaded_.erase(it);
-        for (std::size_t i = 0; i < world_.systems_.size(); ++i) world_.systems_[i]->OnSceneUnloaded(id);
+        host_.NotifySceneUnloaded(id);
       }
       Complete(*op);
     }
@@ -266,15 +270,16 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
 
 bool SceneManager::LoadSceneFileNow(const std::filesystem::path& file, int buildIndex) {
   ENGINE_CHECK(!world_.IsInFrame(), "LoadSceneFileNow called inside a frame");
-  for (auto& p : pending_)
-    if (p->kind_ == AsyncOperation::Kind::Load && !p->done_ && !p->superseded_) DropPending(*p);
+  // The callbacks of the replaced and the new scene see this world as the current one.
+  CurrentWorld current(world_);
+  DropPendingLoads();
   AsyncOperation op;
-  op.world_ = &world_;
+  op.world_ = world_.Serial();
   op.buildIndex_ = buildIndex;
-  op.sceneId_ = Instantiate(file, buildIndex);
+  op.sceneId_ = Instantiate(file);
   if (op.sceneId_ == 0) return false;
   Activate(op);
-  world_.FlushDestroys();
+  host_.ReleaseDestroyed();
   return true;
 }
 

@@ -10,12 +10,7 @@
 
 namespace engine {
 
-std::atomic<std::uint64_t> Transform::changeCount_{0};
-
-Ref<Transform> Transform::AsRef() const {
-  std::shared_ptr<GameObject> owner = owner_.shared_from_this();
-  return Ref<Transform>(std::shared_ptr<Transform>(owner, const_cast<Transform*>(this)));
-}
+Ref<Transform> Transform::AsRef() const { return detail::RefFromHandle<Transform>(owner_.handle_); }
 
 glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {

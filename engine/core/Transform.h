@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,7 +19,8 @@ enum class Space { World, Self };
 // exactly one, owned by the object itself.
 class Transform {
  public:
-  explicit Transform(GameObject& owner) : owner_(owner) {}
+  // `changeCount` is the world's count of pose changes (World::TransformChangeCount).
+  Transform(GameObject& owner, std::uint64_t& changeCount) : owner_(owner), changeCount_(changeCount) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -81,18 +81,13 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;
   std::size_t GetSiblingIndex() const;
 
-  // Grows with every change of any transform's local pose or parent (all worlds
-  // together). Caches of world poses (collider sync) compare it to skip re-reading
-  // transforms when nothing moved.
-  static std::uint64_t ChangeCount() { return changeCount_.load(std::memory_order_relaxed); }
-
  private:
   friend class World;
 
-  static void NoteChange() { changeCount_.fetch_add(1, std::memory_order_relaxed); }
-  static std::atomic<std::uint64_t> changeCount_;
+  void NoteChange() { ++changeCount_; }
 
   GameObject& owner_;
+  std::uint64_t& changeCount_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};

@@ -166,9 +166,6 @@ long long EnumFromJson(const std::type_info& type, const Json& j) {
   ThrowExpected("a value name or a whole number", j);
 }
 
-std::shared_ptr<GameObject> SharedObject(GameObject& object) { return object.shared_from_this(); }
-std::shared_ptr<Component> SharedComponent(Component& component) { return component.shared_from_this(); }
-
 const TypeInfo& StructInfo(const std::type_info& type) {
   const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(type));
   if (!info) throw std::logic_error("record type not registered: " + TypeNameOf(type));

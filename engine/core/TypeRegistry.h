@@ -86,8 +86,11 @@ class TypeInfo {
   const std::vector<MethodInfo>& Methods() const { return methods_; }
   const FieldInfo* FindField(std::string_view name) const;
   const MethodInfo* FindMethod(std::string_view name) const;
-  // A new instance of a component type (nullptr for records).
-  std::shared_ptr<Component> Create() const { return create_ ? create_() : nullptr; }
+  // A new instance of a component type (nullptr for records), to hand to the world.
+  std::unique_ptr<Component> Create() const { return create_ ? create_() : nullptr; }
+  // Whether the component type overrides Update / LateUpdate: only those are dispatched.
+  bool HasUpdate() const { return hasUpdate_; }
+  bool HasLateUpdate() const { return hasLateUpdate_; }
   // The registered-type pointer behind a component of this type.
   void* FromComponent(Component* c) const { return fromComponent_(c); }
   const void* FromComponent(const Component* c) const { return fromComponent_(const_cast<Component*>(c)); }
@@ -104,7 +107,9 @@ class TypeInfo {
   std::vector<FieldInfo> fields_;
   std::vector<MethodInfo> methods_;
   std::vector<const TypeInfo*> bases_;
-  std::function<std::shared_ptr<Component>()> create_;
+  std::function<std::unique_ptr<Component>()> create_;
+  bool hasUpdate_ = false;
+  bool hasLateUpdate_ = false;
   std::function<void*(Component*)> fromComponent_;
 };
 
@@ -203,7 +208,9 @@ class TypeBuilder {
 template <class T>
 bool TypeRegistry::RegisterComponent(std::string name, void (*describe)(TypeBuilder<T>&)) {
   TypeInfo& info = Instance().Add(std::move(name), typeid(T));
-  info.create_ = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+  info.create_ = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+  info.hasUpdate_ = detail::OverridesUpdate<T>();
+  info.hasLateUpdate_ = detail::OverridesLateUpdate<T>();
   info.fromComponent_ = [](Component* c) -> void* { return static_cast<T*>(c); };
   const T probe{};
   TypeBuilder<T> builder(info, probe);

@@ -8,7 +8,6 @@
 #include "engine/core/Check.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
-#include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
 
 #ifndef QUILLMERE_ASSETS_DIR
@@ -16,9 +15,113 @@
 #endif
 
 namespace engine {
+
+// ---------------------------------------------------------------- the world table
+
+namespace detail {
+namespace {
+// What the empty handle finds: generation 0, no target.
+constinit Slot gEmptySlot[1] = {};
+}  // namespace
+
+// Constant-initialised and never destroyed: handles in statics may be looked up at exit.
+constinit WorldEntry gWorlds[kMaxWorlds] = {{0, gEmptySlot, gEmptySlot, nullptr}};
+
+namespace {
+constinit std::mutex gWorldsMutex;
+constinit std::uint32_t gLastSerial = 0;
+
+std::uint32_t RegisterWorld(World* world) {
+  std::lock_guard lock(gWorldsMutex);
+  for (std::uint32_t attempt = 0; attempt < 4 * kMaxWorlds; ++attempt) {
+    const std::uint32_t serial = ++gLastSerial;
+    const std::uint32_t index = serial & kWorldMask;
+    if (serial == 0 || index == 0 || gWorlds[index].serial != 0) continue;
+    gWorlds[index] = {serial, gEmptySlot, gEmptySlot, world};
+    return serial;
+  }
+  ThrowEngineError(fmt::format("more than {} worlds exist at once", kMaxWorlds - 1));
+}
+
+void UnregisterWorld(std::uint32_t serial) {
+  std::lock_guard lock(gWorldsMutex);
+  WorldEntry& entry = gWorlds[serial & kWorldMask];
+  if (entry.serial == serial) entry = {0, gEmptySlot, gEmptySlot, nullptr};
+}
+}  // namespace
+
+Handle SlotTable::Acquire(void* target, std::uint32_t world) {
+  std::uint32_t index = 0;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back({nullptr, 1});
+    *mirror_ = slots_.data();
+  }
+  slots_[index].target = target;
+  return {index, slots_[index].generation, world};
+}
+
+void SlotTable::Release(const Handle& handle) {
+  Slot& slot = slots_[handle.index];
+  ENGINE_CHECK(slot.generation == handle.generation && slot.target, "released a slot twice");
+  slot.target = nullptr;
+  // A slot whose generation wraps is retired, so that no old handle can match it again.
+  if (++slot.generation != 0) free_.push_back(handle.index);
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- the current world
+
 namespace {
 
-World* gCurrent = nullptr;
+// The guards of this thread, latest last. Fixed, so that a frame's own guard allocates
+// nothing.
+struct CurrentStack {
+  static constexpr int kDepth = 64;
+  struct Entry {
+    std::uint64_t id;
+    std::uint32_t serial;
+  };
+  Entry entries[kDepth];
+  int size = 0;
+  std::uint64_t lastId = 0;
+};
+thread_local CurrentStack gCurrent;
+
+}  // namespace
+
+CurrentWorld::CurrentWorld(World& world) : serial_(world.Serial()), id_(++gCurrent.lastId) {
+  ENGINE_CHECK(gCurrent.size < CurrentStack::kDepth, "current-world guards nest too deep");
+  gCurrent.entries[gCurrent.size++] = {id_, serial_};
+}
+
+CurrentWorld::~CurrentWorld() {
+  for (int i = gCurrent.size - 1; i >= 0; --i) {
+    if (gCurrent.entries[i].id != id_) continue;
+    for (int j = i + 1; j < gCurrent.size; ++j) gCurrent.entries[j - 1] = gCurrent.entries[j];
+    --gCurrent.size;
+    return;
+  }
+}
+
+World* World::CurrentOrNull() {
+  return gCurrent.size == 0 ? nullptr : detail::ResolveWorld(gCurrent.entries[gCurrent.size - 1].serial);
+}
+
+World& World::Current() {
+  ENGINE_CHECK(gCurrent.size > 0, "no current world: the driver or the test sets one with a CurrentWorld guard");
+  World* world = CurrentOrNull();
+  ENGINE_CHECK(world != nullptr, "the current world has been destroyed");
+  return *world;
+}
+
+// ---------------------------------------------------------------- construction
+
+namespace {
 
 std::filesystem::path DefaultDataDir() {
   if (const char* d = std::getenv("QUILLMERE_DATA_DIR"); d && *d) return d;
@@ -38,40 +141,62 @@ void Collect(GameObject& root, std::vector<GameObject*>& out) {
   for (Transform* child : root.GetTransform().Children()) Collect(child->GetGameObject(), out);
 }
 
+// References to an object's components, taken before calling out: a callback may add
+// components, and references never reach a component that is gone.
+std::vector<Ref<Component>> ComponentRefs(const GameObject& object) {
+  std::vector<Ref<Component>> refs;
+  refs.reserve(object.Components().size());
+  for (Component* c : object.Components()) refs.push_back(c->AsRef());
+  return refs;
+}
+
 }  // namespace
 
-World::World(WorldOptions options) : options_(std::move(options)) {
+World::World(WorldOptions options)
+    : options_(std::move(options)),
+      serial_(detail::RegisterWorld(this)),
+      objectSlots_(&detail::gWorlds[serial_ & detail::kWorldMask].objects),
+      componentSlots_(&detail::gWorlds[serial_ & detail::kWorldMask].components) {
   if (options_.assetsDir.empty()) options_.assetsDir = DefaultAssetsDir();
   if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
-  ENGINE_CHECK(options_.fixedStep > 0.0, "the fixed step must be positive");
-  scenes_ = std::make_unique<SceneManager>(*this);
+  if (!(options_.fixedStep > 0.0)) {
+    detail::UnregisterWorld(serial_);
+    ThrowEngineError("the fixed step must be positive");
+  }
+  layers_.LoadFile(options_.assetsDir / "settings" / "layers.json");
+  scenes_ = std::make_unique<SceneManager>(static_cast<SceneHost&>(*this));
   routines_ = std::make_unique<RoutineScheduler>(*this);
-  previousCurrent_ = gCurrent;
-  gCurrent = this;
 }
 
 World::~World() {
   tearingDown_ = true;
-  // Routine frames and components may refer to systems, so they go first.
+  // From here on every reference into this world reads as empty, and it is nobody's
+  // current world.
+  detail::UnregisterWorld(serial_);
+  // Routine frames and components may refer to systems, so they go first; components
+  // before objects, since their destructors may still look at their object.
   routines_->Clear();
-  components_.clear();
   pendingStarts_.clear();
-  for (auto& o : objects_) {
-    o->transform_.children_.clear();
-    o->transform_.parent_ = nullptr;
+  updaters_.clear();
+  lateUpdaters_.clear();
+  while (!components_.empty()) {
+    std::vector<Component*> components = std::move(components_);
+    components_.clear();
+    for (Component* c : components) delete c;
   }
-  objects_.clear();
+  while (!objects_.empty()) {
+    std::vector<GameObject*> objects = std::move(objects_);
+    objects_.clear();
+    for (GameObject* o : objects) {
+      o->transform_.children_.clear();
+      o->transform_.parent_ = nullptr;
+      o->components_.clear();
+    }
+    for (GameObject* o : objects) delete o;
+  }
   scenes_.reset();
   while (!systems_.empty()) systems_.pop_back();
-  if (gCurrent == this) gCurrent = previousCurrent_;
 }
-
-World& World::Current() {
-  ENGINE_CHECK(gCurrent != nullptr, "no world exists");
-  return *gCurrent;
-}
-
-World* World::CurrentOrNull() { return gCurrent; }
 
 void World::AddSystem(std::type_index type, std::unique_ptr<System> system) {
   System* raw = system.get();
@@ -113,6 +238,8 @@ bool World::StepUntil(const std::function<bool()>& condition, double maxRealSeco
 
 void World::Step(double realSeconds) {
   ENGINE_CHECK(!inFrame_, "Step called inside a frame");
+  // The frame's callbacks see this world as the current one.
+  CurrentWorld current(*this);
   inFrame_ = true;
   // 1. clocks, input, continuations
   time_.Advance(realSeconds);
@@ -139,18 +266,19 @@ void World::Step(double realSeconds) {
 }
 
 void World::RunPosted() {
-  std::vector<std::function<void()>> work;
   {
     std::lock_guard lock(postedMutex_);
-    work.swap(posted_);
+    if (posted_.empty()) return;
+    running_.swap(posted_);
   }
-  for (auto& w : work) {
+  for (auto& w : running_) {
     try {
       w();
     } catch (const std::exception& e) {
       ReportException(nullptr, "main-thread continuation", e.what());
     }
   }
+  running_.clear();
 }
 
 void World::Post(std::function<void()> work) {
@@ -164,16 +292,16 @@ void World::FlushStarts() {
   bool progressed = true;
   while (progressed && !pendingStarts_.empty()) {
     progressed = false;
-    std::vector<Component*> batch;
-    batch.swap(pendingStarts_);
-    std::vector<Component*> keep;
-    for (Component* c : batch) {
+    startBatch_.clear();
+    startBatch_.swap(pendingStarts_);
+    startsKept_.clear();
+    for (Component* c : startBatch_) {
       if (c->destroyPending_ || c->started_) {
         c->startQueued_ = false;
         continue;
       }
-      if (!c->IsActiveAndEnabled()) {
-        keep.push_back(c);
+      if (!c->activeAndEnabled_) {
+        startsKept_.push_back(c);
         continue;
       }
       c->startQueued_ = false;
@@ -181,25 +309,26 @@ void World::FlushStarts() {
       progressed = true;
       Guard(*c, "Start", [c] { c->Start(); });
     }
-    pendingStarts_.insert(pendingStarts_.begin(), keep.begin(), keep.end());
+    pendingStarts_.insert(pendingStarts_.begin(), startsKept_.begin(), startsKept_.end());
   }
 }
 
+// The two dispatch loops read only the components that have the hook, and their cached
+// state. Components added during the loop wait for the next frame (the count is taken
+// first); nothing is released before the end of the frame.
 void World::RunUpdates() {
-  const std::size_t count = components_.size();
+  const std::size_t count = updaters_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->enabled_ && !c->destroyPending_ && c->owner_->activeInHierarchy_)
-      Guard(*c, "Update", [c] { c->Update(); });
+    Component* c = updaters_[i];
+    if (c->started_ && c->activeAndEnabled_) Guard(*c, "Update", [c] { c->Update(); });
   }
 }
 
 void World::RunLateUpdates() {
-  const std::size_t count = components_.size();
+  const std::size_t count = lateUpdaters_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->enabled_ && !c->destroyPending_ && c->owner_->activeInHierarchy_)
-      Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
+    Component* c = lateUpdaters_[i];
+    if (c->started_ && c->activeAndEnabled_) Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
   }
 }
 
@@ -211,26 +340,46 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject& World::CreateObjectInScene(std::string name, Transform* parent, int sceneId, bool dormant) {
-  auto object = std::make_shared<GameObject>(*this, std::move(name));
-  GameObject& ref = *object;
-  ref.sceneId_ = sceneId;
-  ref.dormant_ = dormant;
+  auto* object = new GameObject(*this, std::move(name));
+  object->handle_ = objectSlots_.Acquire(object, serial_);
+  object->sceneId_ = sceneId;
+  object->dormant_ = dormant;
   if (parent) {
-    ref.transform_.parent_ = parent;
-    parent->children_.push_back(&ref.transform_);
-    ref.keepAcrossLoads_ = parent->GetGameObject().keepAcrossLoads_;
+    object->transform_.parent_ = parent;
+    parent->children_.push_back(&object->transform_);
+    object->keepAcrossLoads_ = parent->GetGameObject().keepAcrossLoads_;
   }
-  objects_.push_back(std::move(object));
-  ref.activeInHierarchy_ = ref.activeSelf_ && !ref.dormant_ && (!parent || parent->GetGameObject().activeInHierarchy_);
-  return ref;
+  objects_.push_back(object);
+  object->activeInHierarchy_ = object->activeSelf_ && !object->dormant_ && (!parent || parent->GetGameObject().activeInHierarchy_);
+  return *object;
 }
 
-void World::AttachComponent(GameObject& object, std::shared_ptr<Component> component) {
-  Component& c = *component;
+GameObject& World::CreateDormantObject(std::string name, Transform* parent, int sceneId) {
+  return CreateObjectInScene(std::move(name), parent, sceneId, parent == nullptr);
+}
+
+Component& World::AttachDormantComponent(GameObject& object, std::unique_ptr<Component> component, bool enabled) {
+  const Component& made = *component;
+  const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(made)));
+  const bool update = !info || info->HasUpdate();
+  const bool lateUpdate = !info || info->HasLateUpdate();
+  return AttachComponent(object, std::move(component), update, lateUpdate, enabled);
+}
+
+Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate,
+                                  bool enabled) {
+  Component& c = *component.release();
   c.owner_ = &object;
   c.type_ = TypeRegistry::Instance().Find(std::type_index(typeid(c)));
-  object.components_.push_back(std::move(component));
+  c.enabled_ = enabled;
+  c.hasUpdate_ = hasUpdate;
+  c.hasLateUpdate_ = hasLateUpdate;
+  c.handle_ = componentSlots_.Acquire(&c, serial_);
+  object.components_.push_back(&c);
   components_.push_back(&c);
+  if (hasUpdate) updaters_.push_back(&c);
+  if (hasLateUpdate) lateUpdaters_.push_back(&c);
+  c.RefreshActive();
   if (object.activeInHierarchy_) {
     c.awoken_ = true;
     Guard(c, "Awake", [&c] { c.Awake(); });
@@ -240,6 +389,7 @@ void World::AttachComponent(GameObject& object, std::shared_ptr<Component> compo
       QueueStart(c);
     }
   }
+  return c;
 }
 
 void World::QueueStart(Component& c) {
@@ -257,6 +407,7 @@ void World::SetActive(GameObject& object, bool active) {
 void World::SetEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled) return;
   c.enabled_ = enabled;
+  c.RefreshActive();
   if (!c.awoken_ || !c.owner_->activeInHierarchy_ || c.destroyPending_) return;
   if (enabled) {
     if (!c.enableSent_) {
@@ -270,51 +421,59 @@ void World::SetEnabled(Component& c, bool enabled) {
   }
 }
 
+void World::SetActiveInHierarchy(GameObject& object, bool active) {
+  object.activeInHierarchy_ = active;
+  for (Component* c : object.components_) c->RefreshActive();
+}
+
 void World::RefreshHierarchy(GameObject& root) {
   std::vector<GameObject*> subtree;
   Collect(root, subtree);
-  std::vector<GameObject*> woke;
-  std::vector<GameObject*> slept;
+  std::vector<Ref<GameObject>> woke;
+  std::vector<Ref<GameObject>> slept;
   for (GameObject* o : subtree) {
     const Transform* parent = o->transform_.parent_;
     const bool now = o->activeSelf_ && !o->dormant_ && !o->destroyPending_ && (!parent || parent->GetGameObject().activeInHierarchy_);
     if (now == o->activeInHierarchy_) continue;
-    o->activeInHierarchy_ = now;
-    (now ? woke : slept).push_back(o);
+    SetActiveInHierarchy(*o, now);
+    (now ? woke : slept).push_back(o->AsRef());
   }
   // Flags first, callbacks after: a component waking in a parent already sees its
   // children active. Each callback re-checks, since an earlier one may have changed things.
-  for (GameObject* o : slept) Sleep(*o);
-  for (GameObject* o : woke) Wake(*o);
+  for (const Ref<GameObject>& o : slept)
+    if (GameObject* object = o.Get()) Sleep(*object);
+  for (const Ref<GameObject>& o : woke)
+    if (GameObject* object = o.Get()) Wake(*object);
 }
 
 void World::Wake(GameObject& object) {
-  std::vector<std::shared_ptr<Component>> components = object.components_;
-  for (auto& cp : components) {
-    Component& c = *cp;
-    if (!object.activeInHierarchy_ || c.destroyPending_) continue;
-    if (!c.awoken_) {
-      c.awoken_ = true;
-      Guard(c, "Awake", [&c] { c.Awake(); });
+  const Ref<GameObject> self = object.AsRef();
+  for (const Ref<Component>& ref : ComponentRefs(object)) {
+    Component* c = ref.Get();
+    if (!self || !c || !object.activeInHierarchy_ || c->destroyPending_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      Guard(*c, "Awake", [c] { c->Awake(); });
     }
-    if (c.enabled_ && !c.enableSent_ && object.activeInHierarchy_ && !c.destroyPending_) {
-      c.enableSent_ = true;
-      Guard(c, "OnEnable", [&c] { c.OnEnable(); });
-      QueueStart(c);
+    if (ref && self && c->enabled_ && !c->enableSent_ && object.activeInHierarchy_ && !c->destroyPending_) {
+      c->enableSent_ = true;
+      Guard(*c, "OnEnable", [c] { c->OnEnable(); });
+      QueueStart(*c);
     }
   }
 }
 
 void World::Sleep(GameObject& object) {
-  std::vector<std::shared_ptr<Component>> components = object.components_;
-  for (auto& cp : components) {
-    Component& c = *cp;
+  const Ref<GameObject> self = object.AsRef();
+  for (const Ref<Component>& ref : ComponentRefs(object)) {
+    Component* c = ref.Get();
     // A callback may have activated the object again; the rest stay enabled then.
-    if (object.activeInHierarchy_) break;
-    routines_->StopAllOf(c);
-    if (c.enableSent_) {
-      c.enableSent_ = false;
-      Guard(c, "OnDisable", [&c] { c.OnDisable(); });
+    if (!self || object.activeInHierarchy_) break;
+    if (!c) continue;
+    routines_->StopAllOf(*c);
+    if (c->enableSent_) {
+      c->enableSent_ = false;
+      Guard(*c, "OnDisable", [c] { c->OnDisable(); });
     }
   }
 }
@@ -327,7 +486,7 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
   const glm::vec3 scale = child.GetLossyScale();
   if (child.parent_) std::erase(child.parent_->children_, &child);
   child.parent_ = parent;
-  Transform::NoteChange();
+  child.NoteChange();
   GameObject& object = child.GetGameObject();
   if (parent) {
     parent->children_.push_back(&child);
@@ -355,13 +514,13 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
 
 void World::Destroy(GameObject& object) {
   if (object.destroyPending_) return;
-  destroyQueue_.push_back(object.weak_from_this());
+  destroyQueue_.push_back(object.AsRef());
   anyDestroyed_ = true;
 }
 
 void World::Destroy(Component& component) {
   if (component.destroyPending_) return;
-  componentDestroyQueue_.push_back(component.weak_from_this());
+  componentDestroyQueue_.push_back(component.AsRef());
   anyDestroyed_ = true;
 }
 
@@ -377,15 +536,18 @@ void World::DontDestroyOnLoad(GameObject& object) {
 }
 
 void World::FlushDestroys() {
+  // The batches are the world's own buffers; a destroy callback that flushes again (a scene
+  // loaded at once from inside one) leaves the work to this loop.
+  if (!destroyBatch_.empty() || !componentDestroyBatch_.empty()) return;
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    auto objects = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    auto components = std::move(componentDestroyQueue_);
-    componentDestroyQueue_.clear();
-    for (auto& weak : components)
-      if (auto c = weak.lock(); c && !c->destroyPending_) DestroyComponentNow(*c);
-    for (auto& weak : objects)
-      if (auto o = weak.lock(); o && !o->destroyPending_) DestroyNow(*o);
+    destroyBatch_.swap(destroyQueue_);
+    componentDestroyBatch_.swap(componentDestroyQueue_);
+    for (const Ref<Component>& ref : componentDestroyBatch_)
+      if (Component* c = ref.Get(); c && !c->destroyPending_) DestroyComponentNow(*c);
+    for (const Ref<GameObject>& ref : destroyBatch_)
+      if (GameObject* o = ref.Get(); o && !o->destroyPending_) DestroyNow(*o);
+    destroyBatch_.clear();
+    componentDestroyBatch_.clear();
   }
   if (anyDestroyed_) RemoveDestroyed();
 }
@@ -393,20 +555,29 @@ void World::FlushDestroys() {
 void World::DestroyNow(GameObject& object) {
   std::vector<GameObject*> subtree;
   Collect(object, subtree);
+  std::vector<Ref<GameObject>> refs;
+  refs.reserve(subtree.size());
   // Disable first (everything that was active), then the destroy callbacks.
-  for (GameObject* o : subtree) {
+  for (GameObject* o : subtree) refs.push_back(o->AsRef());
+  for (const Ref<GameObject>& ref : refs) {
+    GameObject* o = ref.Get();
+    if (!o) continue;
     if (o->activeInHierarchy_) {
-      o->activeInHierarchy_ = false;
+      SetActiveInHierarchy(*o, false);
       Sleep(*o);
     }
     o->destroyPending_ = true;
   }
-  for (GameObject* o : subtree) {
-    std::vector<std::shared_ptr<Component>> components = o->components_;
-    for (auto& c : components) {
+  for (const Ref<GameObject>& ref : refs) {
+    GameObject* o = ref.Get();
+    if (!o) continue;
+    for (const Ref<Component>& cref : ComponentRefs(*o)) {
+      Component* c = cref.Get();
+      if (!c) continue;
       routines_->StopAllOf(*c);
       c->destroyPending_ = true;
-      if (c->awoken_) Guard(*c, "OnDestroy", [&c] { c->OnDestroy(); });
+      c->RefreshActive();
+      if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
     }
   }
   if (Transform* parent = object.transform_.parent_) {
@@ -423,33 +594,63 @@ void World::DestroyComponentNow(Component& c) {
   }
   routines_->StopAllOf(c);
   c.destroyPending_ = true;
+  c.RefreshActive();
   if (c.awoken_) Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
   anyDestroyed_ = true;
 }
 
 void World::RemoveDestroyed() {
+  // Destructors may create or destroy things; what they destroy waits for the next flush.
+  if (releasing_) return;
+  releasing_ = true;
   anyDestroyed_ = false;
-  std::erase_if(components_, [](Component* c) { return c->destroyPending_; });
-  std::erase_if(pendingStarts_, [](Component* c) { return c->destroyPending_; });
-  // Release outside the lists: destructors may create or destroy objects.
-  std::vector<std::shared_ptr<Component>> releasedComponents;
-  std::vector<std::shared_ptr<GameObject>> releasedObjects;
-  for (auto& o : objects_) {
-    if (o->destroyPending_) continue;
-    auto& list = o->components_;
-    for (auto& c : list)
-      if (c->destroyPending_) releasedComponents.push_back(c);
-    std::erase_if(list, [](const std::shared_ptr<Component>& c) { return c->destroyPending_; });
-  }
-  std::erase_if(objects_, [&](const std::shared_ptr<GameObject>& o) {
-    if (!o->destroyPending_) return false;
-    releasedObjects.push_back(o);
+  // A component added to an object after the object's destroy callbacks goes with it.
+  for (GameObject* o : objects_)
+    if (o->destroyPending_)
+      for (Component* c : o->components_)
+        if (!c->destroyPending_) {
+          c->destroyPending_ = true;
+          c->RefreshActive();
+        }
+  const auto gone = [](const Component* c) { return c->destroyPending_; };
+  releasedComponents_.clear();
+  releasedObjects_.clear();
+  std::erase_if(components_, [&](Component* c) {
+    if (!gone(c)) return false;
+    releasedComponents_.push_back(c);
     return true;
   });
-  for (auto& o : releasedObjects) {
+  std::erase_if(updaters_, gone);
+  std::erase_if(lateUpdaters_, gone);
+  std::erase_if(pendingStarts_, gone);
+  std::erase_if(objects_, [&](GameObject* o) {
+    if (!o->destroyPending_) return false;
+    releasedObjects_.push_back(o);
+    return true;
+  });
+  for (Component* c : releasedComponents_) {
+    GameObject& owner = *c->owner_;
+    if (!owner.destroyPending_) std::erase(owner.components_, c);
+    componentSlots_.Release(c->handle_);
+  }
+  for (GameObject* o : releasedObjects_) {
+    objectSlots_.Release(o->handle_);
+    // A live object put under a dying one after its destroy callbacks becomes a root.
+    for (Transform* child : o->transform_.children_)
+      if (!child->GetGameObject().destroyPending_) child->parent_ = nullptr;
+  }
+  // Every reference to what goes reads as empty from here on. Components go before their
+  // objects, since their destructors may still look at their object.
+  for (Component* c : releasedComponents_) delete c;
+  for (GameObject* o : releasedObjects_) {
     o->transform_.children_.clear();
     o->transform_.parent_ = nullptr;
+    o->components_.clear();
+    delete o;
   }
+  releasedComponents_.clear();
+  releasedObjects_.clear();
+  releasing_ = false;
 }
 
 void World::ActivateDormant(GameObject& root) {
@@ -457,32 +658,46 @@ void World::ActivateDormant(GameObject& root) {
   RefreshHierarchy(root);
 }
 
-void World::DestroySceneObjects(int sceneId, bool keepKept) {
-  std::vector<std::shared_ptr<GameObject>> roots;
-  for (auto& o : objects_) {
+void World::ActivateScene(std::span<const Ref<GameObject>> roots) {
+  for (const Ref<GameObject>& root : roots)
+    if (GameObject* r = root.Get(); r && !r->destroyPending_) ActivateDormant(*r);
+}
+
+void World::NotifySceneLoaded(int sceneId) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneLoaded(sceneId);
+}
+
+void World::NotifySceneUnloaded(int sceneId) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneUnloaded(sceneId);
+}
+
+void World::DestroyScene(int sceneId) {
+  std::vector<Ref<GameObject>> roots;
+  for (GameObject* o : objects_) {
     if (o->transform_.parent_ || o->destroyPending_) continue;
-    if (o->sceneId_ != sceneId) continue;
-    if (keepKept && o->keepAcrossLoads_) continue;
-    roots.push_back(o);
+    if (o->sceneId_ != sceneId || o->keepAcrossLoads_) continue;
+    roots.push_back(o->AsRef());
   }
   // The whole scene is marked first, so that every disable callback of the scene already
   // sees every object of it on its way out, whatever the order of its roots.
-  for (auto& root : roots) {
-    std::vector<GameObject*> subtree;
+  std::vector<GameObject*> subtree;
+  for (const Ref<GameObject>& root : roots) {
+    subtree.clear();
     Collect(*root, subtree);
     for (GameObject* o : subtree) o->destroyPending_ = true;
   }
-  for (auto& root : roots) DestroyNow(*root);
+  for (const Ref<GameObject>& root : roots)
+    if (GameObject* r = root.Get()) DestroyNow(*r);
 }
 
 GameObject* World::Find(std::string_view path) const {
   const bool isPath = path.find('/') != std::string_view::npos;
-  for (const auto& o : objects_) {
+  for (GameObject* o : objects_) {
     if (o->destroyPending_ || o->dormant_) continue;
     if (isPath ? o->Path() == path : o->name_ == path) {
       bool dormantRoot = false;
       for (const Transform* t = &o->transform_; t; t = t->parent_) dormantRoot |= t->GetGameObject().dormant_;
-      if (!dormantRoot) return o.get();
+      if (!dormantRoot) return o;
     }
   }
   return nullptr;
@@ -490,15 +705,15 @@ GameObject* World::Find(std::string_view path) const {
 
 std::vector<GameObject*> World::ObjectsInScene(int sceneId) const {
   std::vector<GameObject*> out;
-  for (const auto& o : objects_)
-    if (!o->destroyPending_ && o->sceneId_ == sceneId) out.push_back(o.get());
+  for (GameObject* o : objects_)
+    if (!o->destroyPending_ && o->sceneId_ == sceneId) out.push_back(o);
   return out;
 }
 
 std::vector<GameObject*> World::RootObjects() const {
   std::vector<GameObject*> out;
-  for (const auto& o : objects_)
-    if (!o->transform_.parent_ && !o->destroyPending_ && !o->dormant_) out.push_back(o.get());
+  for (GameObject* o : objects_)
+    if (!o->transform_.parent_ && !o->destroyPending_ && !o->dormant_) out.push_back(o);
   return out;
 }
 
@@ -548,18 +763,15 @@ GameObject& World::CloneTree(GameObject& original, Transform* parent, int sceneI
   copy.transform_.localRotation_ = original.transform_.localRotation_;
   copy.transform_.localScale_ = original.transform_.localScale_;
   objectMap.emplace_back(&original, &copy);
-  for (const auto& c : original.components_) {
+  for (Component* c : original.components_) {
     if (c->destroyPending_) continue;
     const TypeInfo* info = c->GetTypeInfo();
     if (!info) {
       Log::Error(fmt::format("cannot clone unregistered component on '{}'", original.Path()));
       continue;
     }
-    std::shared_ptr<Component> made = info->Create();
-    made->enabled_ = c->enabled_;
-    Component* raw = made.get();
-    AttachComponent(copy, std::move(made));
-    componentMap.emplace_back(c.get(), raw);
+    Component& made = AttachComponent(copy, info->Create(), info->HasUpdate(), info->HasLateUpdate(), c->enabled_);
+    componentMap.emplace_back(c, &made);
   }
   for (Transform* child : std::vector<Transform*>(original.transform_.children_))
     if (!child->GetGameObject().destroyPending_) CloneTree(child->GetGameObject(), &copy.transform_, sceneId, objectMap, componentMap);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -12,14 +14,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/System.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
-class SceneManager;
 class RoutineScheduler;
 
 struct WorldOptions {
@@ -33,10 +36,32 @@ struct WorldOptions {
   double fixedStep = 1.0 / 60.0;
 };
 
+namespace detail {
+// A world's table of objects or components: slots that hold a target and a generation
+// that changes when the target is released. Slots are reused; the table never shrinks.
+class SlotTable {
+ public:
+  explicit SlotTable(const Slot** mirror) : mirror_(mirror) {}
+  Handle Acquire(void* target, std::uint32_t world);
+  // The target's slot reads as empty from here on.
+  void Release(const Handle& handle);
+
+ private:
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+  const Slot** mirror_;  // the world's entry in the process-wide table, kept pointing at slots_
+};
+}  // namespace detail
+
 // The world: every object, the scenes, the clocks, the routines, the main-thread queue and
 // the engine's systems. The driver owns it and steps it frame by frame; each test builds
-// its own. The most recently constructed live world is World::Current(), which static
-// game code (configuration, preferences) reaches.
+// its own. Objects and components live in the world's tables, referred to from outside by
+// Ref<T> handles, and are freed at the end of the frame in which they are destroyed.
+//
+// The current world (World::Current) is the one static game code reaches (preferences,
+// the device, physics queries without a component at hand): it is set by the driver or a
+// test with a CurrentWorld guard, and a world is current while it steps a frame or loads a
+// scene at once.
 //
 // One frame (Step):
 //   1. clocks advance (game time by duration x time scale); systems apply the driver's
@@ -53,17 +78,22 @@ struct WorldOptions {
 // hierarchy (a disabled component still wakes), and enables each time it becomes active
 // and enabled; in a freshly activated scene every wake and enable finishes before any
 // start; activation inside a frame wakes and enables at once, inside the call. A callback
-// that throws is logged as an error and the frame goes on.
-class World {
+// that throws is logged as an error and the frame goes on. Update and LateUpdate reach only
+// the components whose type overrides them, in the order the components were made.
+class World final : private SceneHost {
  public:
   explicit World(WorldOptions options = {});
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The current world; throws EngineError when there is none.
+  // The current world of this thread (see CurrentWorld); throws EngineError when none is
+  // set or it has been destroyed.
   static World& Current();
   static World* CurrentOrNull();
+
+  // A number no other world of this process has or will have.
+  std::uint32_t Serial() const { return serial_; }
 
   const WorldOptions& Options() const { return options_; }
   const std::filesystem::path& AssetsDir() const { return options_.assetsDir; }
@@ -71,6 +101,15 @@ class World {
 
   Time& GetTime() { return time_; }
   const Time& GetTime() const { return time_; }
+
+  // This world's layer names and log sinks.
+  LayerTable& GetLayers() { return layers_; }
+  const LayerTable& GetLayers() const { return layers_; }
+  LogSinks& GetLog() { return log_; }
+
+  // Grows with every change of a transform's local pose or parent in this world. Caches of
+  // world poses (collider sync) compare it to skip re-reading transforms when nothing moved.
+  std::uint64_t TransformChangeCount() const { return transformChanges_; }
 
   // Frames.
   void Step();
@@ -107,7 +146,7 @@ class World {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (const auto& o : objects_) {
+    for (const GameObject* o : objects_) {
       if (o->destroyPending_ || o->dormant_ || (!includeInactive && !o->activeInHierarchy_)) continue;
       for (auto* c : o->GetComponents<T>()) out.push_back(c);
     }
@@ -163,15 +202,25 @@ class World {
   friend class GameObject;
   friend class Component;
   friend class Transform;
-  friend class SceneManager;
-  friend class SceneLoader;
+
+  // SceneHost: what the scene manager and loader reach.
+  World& GetWorld() override { return *this; }
+  GameObject& CreateDormantObject(std::string name, Transform* parent, int sceneId) override;
+  Component& AttachDormantComponent(GameObject& object, std::unique_ptr<Component> component, bool enabled) override;
+  void DestroyScene(int sceneId) override;
+  void ReleaseDestroyed() override { FlushDestroys(); }
+  void ActivateScene(std::span<const Ref<GameObject>> roots) override;
+  void NotifySceneLoaded(int sceneId) override;
+  void NotifySceneUnloaded(int sceneId) override;
 
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
   GameObject& CreateObjectInScene(std::string name, Transform* parent, int sceneId, bool dormant);
-  void AttachComponent(GameObject& object, std::shared_ptr<Component> component);
+  Component& AttachComponent(GameObject& object, std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate,
+                             bool enabled);
   void SetActive(GameObject& object, bool active);
   void SetEnabled(Component& component, bool enabled);
   void SetParent(Transform& child, Transform* parent, bool worldPositionStays);
+  void SetActiveInHierarchy(GameObject& object, bool active);
   void RefreshHierarchy(GameObject& root);
   void Wake(GameObject& object);
   void Sleep(GameObject& object);
@@ -184,30 +233,63 @@ class World {
   void DestroyComponentNow(Component& component);
   void RemoveDestroyed();
   void ActivateDormant(GameObject& root);
-  void DestroySceneObjects(int sceneId, bool keepKept);
   void RunPosted();
   GameObject& CloneTree(GameObject& original, Transform* parent, int sceneId,
                         std::vector<std::pair<GameObject*, GameObject*>>& objectMap,
                         std::vector<std::pair<Component*, Component*>>& componentMap);
 
   WorldOptions options_;
-  World* previousCurrent_ = nullptr;
+  std::uint32_t serial_ = 0;
+  detail::SlotTable objectSlots_;
+  detail::SlotTable componentSlots_;
   Time time_;
-  std::vector<std::shared_ptr<GameObject>> objects_;
+  LayerTable layers_;
+  LogSinks log_;
+  std::uint64_t transformChanges_ = 0;
+  // Creation order; the slot tables own the objects and components.
+  std::vector<GameObject*> objects_;
   std::vector<Component*> components_;
+  // The components whose type overrides Update / LateUpdate, in creation order.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::vector<Component*> pendingStarts_;
-  std::vector<std::weak_ptr<GameObject>> destroyQueue_;
-  std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  // Reused by the frame so that a steady frame allocates nothing.
+  std::vector<Component*> startBatch_;
+  std::vector<Component*> startsKept_;
+  std::vector<Ref<GameObject>> destroyBatch_;
+  std::vector<Ref<Component>> componentDestroyBatch_;
+  std::vector<Component*> releasedComponents_;
+  std::vector<GameObject*> releasedObjects_;
   bool anyDestroyed_ = false;
+  bool releasing_ = false;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::vector<std::unique_ptr<System>> systems_;  // sorted by Order(), then creation
   std::map<std::type_index, System*> systemsByType_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> running_;
   bool inFrame_ = false;
   bool paused_ = false;
   bool tearingDown_ = false;
+};
+
+// Makes a world the current one of this thread for the guard's life (World::Current). Guards
+// nest; when one goes, the world of the latest guard still alive is current again, whatever
+// order they go in. A guard whose world is destroyed first leaves no current world behind
+// it, never a dangling one.
+class CurrentWorld {
+ public:
+  explicit CurrentWorld(World& world);
+  ~CurrentWorld();
+  CurrentWorld(const CurrentWorld&) = delete;
+  CurrentWorld& operator=(const CurrentWorld&) = delete;
+
+ private:
+  std::uint32_t serial_;
+  std::uint64_t id_;
 };
 
 }  // namespace engine

@@ -17,7 +17,11 @@ extern char** environ;
 
 namespace engine {
 
-Device::Device(World& world) : System(world) {}
+Device::Device(World& world) : System(world), backend_(std::make_unique<HeadlessDeviceBackend>()) {}
+
+void Device::SetBackend(std::unique_ptr<DeviceBackend> backend) {
+  backend_ = backend ? std::move(backend) : std::make_unique<HeadlessDeviceBackend>();
+}
 
 Device& Device::Get() { return World::Current().GetSystem<Device>(); }
 
@@ -40,7 +44,10 @@ bool IsWebAddress(std::string_view url) {
 
 void Device::OpenURL(std::string_view url) {
   openedUrls_.emplace_back(url);
-  if (!interactive_) return;
+  backend_->OpenURL(url);
+}
+
+void DesktopDeviceBackend::OpenURL(std::string_view url) {
   if (!IsWebAddress(url)) {
     Log::Warning("Refused to open '" + std::string(url) + "': only http and https addresses are opened");
     return;
@@ -61,6 +68,7 @@ void Device::OpenURL(std::string_view url) {
 void Device::ShowToast(std::string_view text) {
   toasts_.emplace_back(text);
   Log::Info("Toast: " + std::string(text));
+  backend_->ShowToast(text);
 }
 
 }  // namespace engine

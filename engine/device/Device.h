@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +13,41 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 
 enum class RuntimePlatform { Android, IPhonePlayer, WindowsEditor, Desktop };
 
+// What the device does outside the app: the platform's half of the device services. A
+// backend is told of every request after the device has recorded it.
+class DeviceBackend {
+ public:
+  virtual ~DeviceBackend() = default;
+  // Open an address in the system's browser.
+  virtual void OpenURL(std::string_view url) = 0;
+  // Show a short message over the app.
+  virtual void ShowToast(std::string_view text) = 0;
+};
+
+// Nothing leaves the app: the backend of tests and the headless runner.
+class HeadlessDeviceBackend final : public DeviceBackend {
+ public:
+  void OpenURL(std::string_view) override {}
+  void ShowToast(std::string_view) override {}
+};
+
+// A desktop session: http and https addresses start the desktop's opener (xdg-open, by
+// argument vector, no shell); anything else is refused with a log line. Toasts are only
+// logged (by the device).
+class DesktopDeviceBackend final : public DeviceBackend {
+ public:
+  void OpenURL(std::string_view url) override;
+  void ShowToast(std::string_view) override {}
+};
+
 // The phone's device services as the game sees them. The driver sets reachability and
-// the platform; opened addresses are recorded for tests.
+// the platform; opened addresses and toasts are recorded for tests, then handed to the
+// backend (headless by default).
 class Device final : public System {
  public:
   explicit Device(World& world);
 
+  // The current world's device.
   static Device& Get();
 
   NetworkReachability GetReachability() const { return reachability_; }
@@ -32,12 +62,11 @@ class Device final : public System {
   // The app's version, from the build.
   static std::string_view AppVersion();
 
-  // Asks the system to open an address in the browser. Every request is recorded. In an
-  // interactive run, http and https addresses start the desktop's opener (argument vector,
-  // no shell); anything else is refused with a log line.
+  void SetBackend(std::unique_ptr<DeviceBackend> backend);
+
+  // Asks the system to open an address in the browser. Every request is recorded.
   void OpenURL(std::string_view url);
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
-  void SetInteractive(bool interactive) { interactive_ = interactive; }
 
   // A short message over the app (Android's toast); recorded and logged.
   void ShowToast(std::string_view text);
@@ -46,7 +75,7 @@ class Device final : public System {
  private:
   NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
   RuntimePlatform platform_ = RuntimePlatform::Android;
-  bool interactive_ = false;
+  std::unique_ptr<DeviceBackend> backend_;
   std::vector<std::string> openedUrls_;
   std::vector<std::string> toasts_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Layers.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -21,7 +22,7 @@ LayerMask LayerMask::Named(std::initializer_list<std::string_view> names) {
   return mask;
 }
 
-void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext&) {
+void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx) {
   if (j.is_number_integer()) {
     // Both the signed (-1) and the unsigned (4294967295) spelling of a full mask are fine.
     const long long v = j.is_number_unsigned() ? static_cast<long long>(j.get<unsigned long long>()) : j.get<long long>();
@@ -35,7 +36,9 @@ void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext&) {
   for (const Json& e : j) {
     int layer = -1;
     if (e.is_string()) {
-      layer = Layers::NameToLayer(e.get<std::string>());
+      // The names of the world the scene is loaded into.
+      layer = ctx.Self() ? ctx.Self()->GetWorld().GetLayers().NameToLayer(e.get<std::string>())
+                         : Layers::NameToLayer(e.get<std::string>());
       if (layer < 0) throw FieldError("unknown layer '" + e.get<std::string>() + "' in layer mask");
     } else if (e.is_number_integer()) {
       layer = e.get<int>();

@@ -129,7 +129,7 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique<Impl>()) {
-  impl_->syncedChangeCount = Transform::ChangeCount();
+  impl_->syncedChangeCount = world.TransformChangeCount();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -175,7 +175,7 @@ void PhysicsWorld::SyncTransforms() { Sync(true); }
 
 void PhysicsWorld::Sync(bool force) {
   Impl& impl = *impl_;
-  const std::uint64_t changeCount = Transform::ChangeCount();
+  const std::uint64_t changeCount = GetWorld().TransformChangeCount();
   const bool posesMayDiffer = changeCount != impl.syncedChangeCount;
   if (force || posesMayDiffer) {
     for (auto& [order, entry] : impl.entries) Refresh(*entry, posesMayDiffer);
@@ -336,10 +336,12 @@ void PhysicsWorld::UpdateTriggers() {
              o->registration_ == ev.otherRegistration;
     };
     auto deliver = [&](GameObject& target, Collider& other) {
-      const std::vector<std::shared_ptr<Component>> components = target.Components();
-      for (const auto& c : components) {
+      std::vector<Ref<Component>> components;
+      for (Component* c : target.Components()) components.push_back(c->AsRef());
+      for (const Ref<Component>& ref : components) {
         if (!stillThere()) return false;
-        if (c->IsDestroyPending()) continue;
+        Component* c = ref.Get();
+        if (!c || c->IsDestroyPending()) continue;
         if (ev.enter) {
           world.Guard(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
         } else {

@@ -2,30 +2,26 @@
 
 namespace engine::tween {
 
-Owner::Owner(Component& component)
-    : life_(component.weak_from_this()), component_(&component), set_(true) {}
+Owner::Owner(Component& component) : component_(component.AsRef()), set_(true) {}
 
-Owner::Owner(GameObject& object) : life_(object.weak_from_this()), object_(&object), set_(true) {}
+Owner::Owner(GameObject& object) : object_(object.AsRef()), set_(true) {}
 
 Owner::Owner(Transform& transform) : Owner(transform.GetGameObject()) {}
 
 bool Owner::IsAlive() const {
   if (!set_) return true;
-  if (life_.expired()) return false;
-  if (component_ && component_->IsDestroyPending()) return false;
-  if (object_ && object_->IsDestroyPending()) return false;
-  return true;
+  if (const Component* c = component_.Get()) return !c->IsDestroyPending();
+  if (const GameObject* o = object_.Get()) return !o->IsDestroyPending();
+  return false;
 }
 
 World* Owner::GetWorld() const {
   if (!set_ || !IsAlive()) return nullptr;
-  if (component_) return &component_->GetWorld();
-  if (object_) return &object_->GetWorld();
+  if (const Component* c = component_.Get()) return &c->GetWorld();
+  if (const GameObject* o = object_.Get()) return &o->GetWorld();
   return nullptr;
 }
 
-Component* Owner::GetComponent() const {
-  return set_ && component_ && IsAlive() ? const_cast<Component*>(component_) : nullptr;
-}
+Component* Owner::GetComponent() const { return set_ && IsAlive() ? component_.Get() : nullptr; }
 
 }  // namespace engine::tween

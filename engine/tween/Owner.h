@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <type_traits>
 
 #include "engine/core/Component.h"
@@ -36,25 +35,23 @@ class Owner {
   Component* GetComponent() const;
 
  private:
-  std::weak_ptr<const void> life_;
-  const GameObject* object_ = nullptr;
-  const Component* component_ = nullptr;
+  Ref<Component> component_;
+  Ref<GameObject> object_;
   bool set_ = false;
 };
 
 template <class T>
 Owner::Owner(const Ref<T>& ref) : set_(true) {
   T* target = ref.Get();
-  if (!target) return;  // an empty life_ reads as gone
-  life_ = ref.Weak();
-  if constexpr (std::is_base_of_v<Component, T>) {
-    component_ = target;
-  } else if constexpr (std::is_same_v<T, GameObject>) {
-    object_ = target;
+  if (!target) return;  // no live reference: the owner counts as gone
+  if constexpr (std::is_same_v<T, GameObject>) {
+    object_ = ref;
   } else if constexpr (std::is_same_v<T, Transform>) {
-    object_ = &target->GetGameObject();
-  } else {
-    component_ = dynamic_cast<const Component*>(target);  // an interface of a component
+    object_ = target->GetGameObject().AsRef();
+  } else if constexpr (std::is_base_of_v<Component, T>) {
+    component_ = ref;
+  } else if (const Component* c = dynamic_cast<const Component*>(target)) {
+    component_ = c->AsRef();  // an interface of a component
   }
 }
 

@@ -193,6 +193,8 @@ void Kill(TweenId id) {
 
 // ---------------------------------------------------------------- handles
 
+detail::TweenSystemLink::TweenSystemLink(TweenSystem& system) : system_(&system), world_(system.GetWorld().Serial()) {}
+
 bool Tween::IsActive() const { return system_ && system_->IsActive(id_); }
 
 Tween& Tween::SetEase(Ease ease) {

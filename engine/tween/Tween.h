@@ -28,8 +28,8 @@
 // keeps running while that object is inactive. Nothing needs to keep a Tween handle.
 //
 // Handles (Tween, TweenSequence) are small values that refer to their world's TweenSystem
-// by id; they are valid while that world lives, and calls on a handle whose tween has
-// ended (completed, killed, or its owner gone) do nothing.
+// by id; calls on a handle whose tween has ended (completed, killed, or its owner gone) or
+// whose world is gone do nothing.
 
 #include <cstdint>
 #include <functional>
@@ -66,12 +66,30 @@ enum class RotateMode {
   FastBeyond360,
 };
 
+namespace detail {
+// A tween handle's way to its world's tween system; it reads as empty once that world is
+// gone, so a handle kept longer than its world does nothing.
+class TweenSystemLink {
+ public:
+  TweenSystemLink() = default;
+  explicit TweenSystemLink(TweenSystem& system);
+  TweenSystem* Get() const { return engine::detail::ResolveWorld(world_) ? system_ : nullptr; }
+  explicit operator bool() const { return Get() != nullptr; }
+  TweenSystem* operator->() const { return Get(); }
+  friend bool operator==(const TweenSystemLink& a, const TweenSystemLink& b) { return a.Get() == b.Get(); }
+
+ private:
+  TweenSystem* system_ = nullptr;
+  std::uint32_t world_ = 0;
+};
+}  // namespace detail
+
 // A handle to a tween or delayed call, with fluent settings:
 //   LocalMove(t, p, 0.5).SetEase(Ease::Linear).OnComplete(...);
 class Tween {
  public:
   Tween() = default;
-  Tween(TweenSystem& system, TweenId id) : system_(&system), id_(id) {}
+  Tween(TweenSystem& system, TweenId id) : system_(system), id_(id) {}
 
   TweenId Id() const { return id_; }
   // Created and not yet completed, killed or dead with its owner.
@@ -90,7 +108,7 @@ class Tween {
 
  private:
   friend class TweenSequence;
-  TweenSystem* system_ = nullptr;
+  detail::TweenSystemLink system_;
   TweenId id_ = 0;
 };
 
@@ -101,7 +119,7 @@ class Tween {
 class TweenSequence {
  public:
   TweenSequence() = default;
-  TweenSequence(TweenSystem& system, TweenId id) : system_(&system), id_(id) {}
+  TweenSequence(TweenSystem& system, TweenId id) : system_(system), id_(id) {}
 
   TweenId Id() const { return id_; }
   bool IsActive() const;
@@ -120,7 +138,7 @@ class TweenSequence {
   void Kill();
 
  private:
-  TweenSystem* system_ = nullptr;
+  detail::TweenSystemLink system_;
   TweenId id_ = 0;
 };
 

@@ -26,9 +26,11 @@ glm::vec2 PositionOf(const GameObject* object) {
 // object or destroy things.
 template <class Handler, class Send>
 void Deliver(GameObject& object, const char* hook, Send send) {
-  const std::vector<std::shared_ptr<Component>> components = object.Components();
-  for (const std::shared_ptr<Component>& c : components) {
-    auto* handler = dynamic_cast<Handler*>(c.get());
+  std::vector<Ref<Component>> components;
+  for (Component* c : object.Components()) components.push_back(c->AsRef());
+  for (const Ref<Component>& ref : components) {
+    Component* c = ref.Get();
+    auto* handler = dynamic_cast<Handler*>(c);
     if (!handler || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
     object.GetWorld().Guard(*c, hook, [&] { send(*handler); });
   }

@@ -32,6 +32,7 @@ TestWorld::TestWorld(std::filesystem::path assetsDir) {
   options.assetsDir = std::move(assetsDir);
   options.dataDir = data.Path();
   world = std::make_unique<engine::World>(options);
+  current = std::make_unique<engine::CurrentWorld>(*world);
 }
 
 }  // namespace testing_support

@@ -23,10 +23,12 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// A world with its own data folder, stepped at 1/60 s.
+// A world with its own data folder, stepped at 1/60 s, and the current world of the test
+// while it lives.
 struct TestWorld {
   TempDir data;
   std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::CurrentWorld> current;
 
   explicit TestWorld(std::filesystem::path assetsDir = {});
   engine::World& operator*() { return *world; }

@@ -10,16 +10,22 @@ namespace {
 
 using testing_support::TempDir;
 
-std::unique_ptr<engine::World> WorldIn(const TempDir& dir) {
-  engine::WorldOptions options;
-  options.dataDir = dir.Path();
-  return std::make_unique<engine::World>(options);
-}
+// A world on a given data folder, current while it lives.
+struct WorldIn {
+  explicit WorldIn(const TempDir& dir) : world(Options(dir)), current(world) {}
+  static engine::WorldOptions Options(const TempDir& dir) {
+    engine::WorldOptions options;
+    options.dataDir = dir.Path();
+    return options;
+  }
+  engine::World world;
+  engine::CurrentWorld current;
+};
 
 TEST(Preferences, ValuesSurviveARestartAndKeysHoldOneKind) {
   TempDir dir;
   {
-    auto world = WorldIn(dir);
+    WorldIn world(dir);
     auto& prefs = engine::Preferences::Get();
     EXPECT_EQ(prefs.GetInt("PrivacyPolicy"), 0);
     EXPECT_EQ(prefs.GetString("RateUsLink", "none"), "none");
@@ -28,7 +34,7 @@ TEST(Preferences, ValuesSurviveARestartAndKeysHoldOneKind) {
     prefs.SetString("Switch", "text");
     prefs.SetInt("Switch", 3);
   }
-  auto world = WorldIn(dir);
+  WorldIn world(dir);
   auto& prefs = engine::Preferences::Get();
   EXPECT_EQ(prefs.GetInt("PrivacyPolicy"), 1);
   EXPECT_TRUE(prefs.HasKey("RateUsLink"));
@@ -42,7 +48,7 @@ TEST(Preferences, ACorruptFileIsSetAsideAndReplacedByAnEmptyStore) {
   TempDir dir;
   dir.Write("preferences.json", "{\"PrivacyPolicy\": 1, \"broken\": ");
   engine::LogCapture log;
-  auto world = WorldIn(dir);
+  WorldIn world(dir);
   auto& prefs = engine::Preferences::Get();
   EXPECT_EQ(prefs.GetInt("PrivacyPolicy", -1), -1);
   ASSERT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
@@ -76,7 +82,7 @@ TEST(Device, OpensOnlyWebAddressesAndRecordsEveryRequest) {
   for (const auto& c : cases) EXPECT_EQ(engine::IsWebAddress(c.url), c.web) << c.url;
 
   TempDir dir;
-  auto world = WorldIn(dir);
+  WorldIn world(dir);
   auto& device = engine::Device::Get();
   device.OpenURL("");
   device.OpenURL("https://example.com");

@@ -234,7 +234,7 @@ TEST_F(Navigation, MissingWalkableAreaIsAnErrorNamingTheScene) {
       {"nothing at all", kAgent, false},
   };
   for (const Case& c : cases) {
-    engine::LogCapture log;
+    engine::LogCapture log(engine::LogCapture::kEveryWorld);  // the world is made by Load
     ASSERT_TRUE(Load(c.objects, /*systemFirst=*/false)) << c.name << ": reported without an agent or a query";
     EXPECT_EQ(log.Lines(engine::LogLevel::Error),
               c.error ? std::vector<std::string>{"Navigation mesh for scene 'Level': no walkable area"} : std::vector<std::string>{})

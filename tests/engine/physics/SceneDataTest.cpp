@@ -66,7 +66,6 @@ TEST(PhysicsSceneData, CollidersReadTheirFieldsAndTakePart) {
 }
 
 TEST(PhysicsSceneData, LayerMaskValues) {
-  engine::Layers::SetName(8, "Interactable");
   struct Case {
     std::string json;
     std::uint32_t bits;
@@ -82,6 +81,7 @@ TEST(PhysicsSceneData, LayerMaskValues) {
   for (const Case& c : cases) {
     testing_support::TempDir dir;
     testing_support::TestWorld w;
+    w->GetLayers().SetName(8, "Interactable");
     ASSERT_TRUE(w->Scenes().LoadSceneFileNow(dir.Write("s.json", SceneWithMask(c.json)))) << c.json << ": " << w->Scenes().LastError();
     EXPECT_EQ(w->Find("Holder")->GetComponent<MaskHolder>()->mask.bits, c.bits) << c.json;
   }

@@ -243,7 +243,7 @@ TEST(CutSceneBracket, ShowsTheEndStateBeforeTheEndActionsAndRestoresAfterThem) {
   std::vector<Seen> seen;
   f.level->CutSceneEndAction.insert(f.level->CutSceneEndAction.begin(), [&] {
     order.push_back("first");
-    seen.push_back({f.canvas->currentState, f.players[0]->ActiveSelf(), f.character->ActiveSelf()});
+    seen.push_back({f.canvas->currentState, f.players[1]->ActiveSelf(), f.character->ActiveSelf()});
   });
   f.level->CutSceneEndAction.push_back([&] { order.push_back("last"); });
   f.players[0]->SetActive(false);
