@@ -45,7 +45,7 @@ class Spinner : public engine::Component {
   float angle = 0.0f;
   void Update() override { angle += 90.0f * GetWorld().GetTime().DeltaTime(); }
 };
-ENGINE_REGISTER_COMPONENT(Spinner, "BenchSpinner") { t.Field("angle", &Spinner::angle); }
+ENGINE_REGISTER_COMPONENT(Spinner, "BenchSpinner") { ENGINE_FIELDS(angle); }
 
 // A component with no per-frame work, like most of a scene's.
 class Marker : public engine::Component {

@@ -133,14 +133,11 @@ bool Animator::IsTriggerSet(int id) {
 ENGINE_REGISTER_ENUM(AnimatorParameterKind, "AnimatorParameterKind",
                      {{"Bool", AnimatorParameterKind::Bool}, {"Trigger", AnimatorParameterKind::Trigger}});
 
-ENGINE_REGISTER_STRUCT(AnimatorParameter, "AnimatorParameter") {
-  t.Field("name", &AnimatorParameter::name)
-      .Field("kind", &AnimatorParameter::kind)
-      .Field("defaultBool", &AnimatorParameter::defaultBool);
-}
+ENGINE_REGISTER_STRUCT(AnimatorParameter, "AnimatorParameter") { ENGINE_FIELDS(name, kind, defaultBool); }
 
 ENGINE_REGISTER_COMPONENT(Animator, "Animator") {
-  t.Field("parameters", &Animator::parameters).Method("ClearFired", &Animator::ClearFired);
+  ENGINE_FIELDS(parameters);
+  t.Method("ClearFired", &Animator::ClearFired);
 }
 
 }  // namespace engine

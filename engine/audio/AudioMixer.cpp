@@ -107,4 +107,4 @@ void FieldCodec<Ref<AudioMixerGroup>>::Clone(const Ref<AudioMixerGroup>& source,
 
 }  // namespace engine
 
-ENGINE_REGISTER_COMPONENT(engine::AudioMixer, "AudioMixer") { t.Field("groups", &engine::AudioMixer::groups); }
+ENGINE_REGISTER_COMPONENT(engine::AudioMixer, "AudioMixer") { ENGINE_FIELDS(groups); }

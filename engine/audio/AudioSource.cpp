@@ -38,14 +38,7 @@ void AudioSource::OnDisable() { Stop(); }
 
 ENGINE_REGISTER_COMPONENT(engine::AudioSource, "AudioSource") {
   using engine::AudioSource;
-  t.Field("clip", &AudioSource::clip)
-      .Field("volume", &AudioSource::volume)
-      .Field("pitch", &AudioSource::pitch)
-      .Field("loop", &AudioSource::loop)
-      .Field("spatialBlend", &AudioSource::spatialBlend)
-      .Field("mute", &AudioSource::mute)
-      .Field("playOnAwake", &AudioSource::playOnAwake)
-      .Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)
-      .Method("Play", &AudioSource::Play)
-      .Method("Stop", &AudioSource::Stop);
+  ENGINE_FIELDS(clip, volume, pitch, loop, spatialBlend, mute, playOnAwake, outputAudioMixerGroup);
+  t.Method("Play", &AudioSource::Play);
+  t.Method("Stop", &AudioSource::Stop);
 }

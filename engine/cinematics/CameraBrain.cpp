@@ -57,6 +57,4 @@ void CameraBrain::Follow(const Time& time, VirtualCamera* live) {
 
 }  // namespace engine
 
-ENGINE_REGISTER_COMPONENT(engine::CameraBrain, "CameraBrain") {
-  t.Field("blendTime", &engine::CameraBrain::blendTime).Field("ignoreTimeScale", &engine::CameraBrain::ignoreTimeScale);
-}
+ENGINE_REGISTER_COMPONENT(engine::CameraBrain, "CameraBrain") { ENGINE_FIELDS(blendTime, ignoreTimeScale); }

@@ -2,4 +2,4 @@
 
 #include "engine/core/TypeRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(engine::Outline, "Outline") { t.Field("myvirtualCamera", &engine::Outline::myvirtualCamera); }
+ENGINE_REGISTER_COMPONENT(engine::Outline, "Outline") { ENGINE_FIELDS(myvirtualCamera); }

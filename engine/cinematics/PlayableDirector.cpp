@@ -147,9 +147,7 @@ bool PlayableDirector::Drives(const GameObject& object) const {
 }  // namespace engine
 
 ENGINE_REGISTER_COMPONENT(engine::PlayableDirector, "PlayableDirector") {
-  t.Field("playableAsset", &engine::PlayableDirector::playableAsset)
-      .Field("playOnAwake", &engine::PlayableDirector::playOnAwake)
-      .Field("stopped", &engine::PlayableDirector::stopped)
-      .Method("Play", static_cast<void (engine::PlayableDirector::*)()>(&engine::PlayableDirector::Play))
-      .Method("Stop", &engine::PlayableDirector::Stop);
+  ENGINE_FIELDS(playableAsset, playOnAwake, stopped);
+  t.Method("Play", static_cast<void (engine::PlayableDirector::*)()>(&engine::PlayableDirector::Play));
+  t.Method("Stop", &engine::PlayableDirector::Stop);
 }

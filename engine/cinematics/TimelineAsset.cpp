@@ -2,12 +2,6 @@
 
 #include "engine/core/TypeRegistry.h"
 
-ENGINE_REGISTER_STRUCT(engine::ActivationClip, "ActivationClip") {
-  t.Field("target", &engine::ActivationClip::target)
-      .Field("start", &engine::ActivationClip::start)
-      .Field("end", &engine::ActivationClip::end);
-}
+ENGINE_REGISTER_STRUCT(engine::ActivationClip, "ActivationClip") { ENGINE_FIELDS(target, start, end); }
 
-ENGINE_REGISTER_COMPONENT(engine::TimelineAsset, "TimelineAsset") {
-  t.Field("duration", &engine::TimelineAsset::duration).Field("clips", &engine::TimelineAsset::clips);
-}
+ENGINE_REGISTER_COMPONENT(engine::TimelineAsset, "TimelineAsset") { ENGINE_FIELDS(duration, clips); }

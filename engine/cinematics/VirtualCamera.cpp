@@ -12,4 +12,4 @@ void VirtualCamera::OnDisable() { GetWorld().GetSystem<CinematicsSystem>().Camer
 
 }  // namespace engine
 
-ENGINE_REGISTER_COMPONENT(engine::VirtualCamera, "VirtualCamera") { t.Field("priority", &engine::VirtualCamera::priority); }
+ENGINE_REGISTER_COMPONENT(engine::VirtualCamera, "VirtualCamera") { ENGINE_FIELDS(priority); }

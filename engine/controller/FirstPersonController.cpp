@@ -20,19 +20,9 @@
 
 ENGINE_REGISTER_COMPONENT(engine::FirstPersonController, "FirstPersonController") {
   using C = engine::FirstPersonController;
-  t.Field("walkSpeed", &C::walkSpeed)
-      .Field("turnSpeed", &C::turnSpeed)
-      .Field("lookSpeed", &C::lookSpeed)
-      .Field("maxLookAngle", &C::maxLookAngle)
-      .Field("eye", &C::eye)
-      .Field("radius", &C::radius)
-      .Field("collisionHeight", &C::collisionHeight)
-      .Field("collisionMask", &C::collisionMask)
-      .Field("readInputAxes", &C::readInputAxes)
-      .Field("moveInput", &C::moveInput)
-      .Field("turnInput", &C::turnInput)
-      .Field("lookInput", &C::lookInput)
-      .Method("StopWalking", &C::StopWalking);
+  ENGINE_FIELDS(walkSpeed, turnSpeed, lookSpeed, maxLookAngle, eye, radius, collisionHeight, collisionMask,
+                readInputAxes, moveInput, turnInput, lookInput);
+  t.Method("StopWalking", &C::StopWalking);
 }
 
 namespace engine {

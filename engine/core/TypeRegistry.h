@@ -158,6 +158,8 @@ namespace engine {
 template <class T>
 class TypeBuilder {
  public:
+  using Type = T;
+
   TypeBuilder(TypeInfo& info, const T& probe) : info_(info), probe_(probe) {}
 
   template <class M>
@@ -244,7 +246,11 @@ bool TypeRegistry::RegisterEnum(std::string name, std::initializer_list<std::pai
 
 // Registers a component type with its scene name. Follow it with the body that describes
 // the fields and methods through `t`:
-//   ENGINE_REGISTER_COMPONENT(Door, "Door") { t.Field("isOpen", &Door::isOpen); }
+//   ENGINE_REGISTER_COMPONENT(Door, "Door") {
+//     ENGINE_FIELDS(isOpen, openRotation, duration);  // fields named as their members
+//     t.Field("sceneName", &Door::member);             // a field named otherwise
+//     t.Method("Open", &Door::Open);
+//   }
 #define ENGINE_REGISTER_COMPONENT(Type, Name)                                                          \
   static void ENGINE_DETAIL_CONCAT(EngineDescribe_, __LINE__)(::engine::TypeBuilder<Type> & t);      \
   [[maybe_unused]] static const bool ENGINE_DETAIL_CONCAT(kEngineRegistered_, __LINE__) =             \
@@ -263,3 +269,21 @@ bool TypeRegistry::RegisterEnum(std::string name, std::initializer_list<std::pai
 #define ENGINE_REGISTER_ENUM(Type, Name, ...)                                             \
   [[maybe_unused]] static const bool ENGINE_DETAIL_CONCAT(kEngineRegisteredEnum_, __LINE__) = \
       ::engine::TypeRegistry::RegisterEnum<Type>(Name, __VA_ARGS__)
+
+// Registers members as fields under their own names, in order, inside a registration body:
+//   ENGINE_FIELDS(isOpen, openRotation, duration);
+// stands for t.Field("isOpen", &Type::isOpen); t.Field("openRotation", ...); ...
+#define ENGINE_FIELDS(...) ENGINE_DETAIL_FOR_EACH(ENGINE_DETAIL_FIELD, __VA_ARGS__) static_assert(true)
+
+#define ENGINE_DETAIL_FIELD(member) t.Field(#member, &std::remove_reference_t<decltype(t)>::Type::member);
+// Calls macro(x) for each argument (up to 256 of them).
+#define ENGINE_DETAIL_FOR_EACH(macro, ...) __VA_OPT__(ENGINE_DETAIL_EXPAND(ENGINE_DETAIL_FOR_EACH_STEP(macro, __VA_ARGS__)))
+#define ENGINE_DETAIL_FOR_EACH_STEP(macro, first, ...) \
+  macro(first) __VA_OPT__(ENGINE_DETAIL_FOR_EACH_AGAIN ENGINE_DETAIL_PARENS(macro, __VA_ARGS__))
+#define ENGINE_DETAIL_FOR_EACH_AGAIN() ENGINE_DETAIL_FOR_EACH_STEP
+#define ENGINE_DETAIL_PARENS ()
+#define ENGINE_DETAIL_EXPAND(...) ENGINE_DETAIL_EXPAND4(ENGINE_DETAIL_EXPAND4(ENGINE_DETAIL_EXPAND4(ENGINE_DETAIL_EXPAND4(__VA_ARGS__))))
+#define ENGINE_DETAIL_EXPAND4(...) ENGINE_DETAIL_EXPAND3(ENGINE_DETAIL_EXPAND3(ENGINE_DETAIL_EXPAND3(ENGINE_DETAIL_EXPAND3(__VA_ARGS__))))
+#define ENGINE_DETAIL_EXPAND3(...) ENGINE_DETAIL_EXPAND2(ENGINE_DETAIL_EXPAND2(ENGINE_DETAIL_EXPAND2(ENGINE_DETAIL_EXPAND2(__VA_ARGS__))))
+#define ENGINE_DETAIL_EXPAND2(...) ENGINE_DETAIL_EXPAND1(ENGINE_DETAIL_EXPAND1(ENGINE_DETAIL_EXPAND1(ENGINE_DETAIL_EXPAND1(__VA_ARGS__))))
+#define ENGINE_DETAIL_EXPAND1(...) __VA_ARGS__

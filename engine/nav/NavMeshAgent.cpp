@@ -143,12 +143,8 @@ void NavMeshAgent::Place(const glm::vec3& pathPoint, const glm::vec3& direction,
 }
 
 ENGINE_REGISTER_COMPONENT(NavMeshAgent, "NavMeshAgent") {
-  t.Field("speed", &NavMeshAgent::speed)
-      .Field("angularSpeed", &NavMeshAgent::angularSpeed)
-      .Field("acceleration", &NavMeshAgent::acceleration)
-      .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-      .Field("isStopped", &NavMeshAgent::isStopped)
-      .Method("ResetPath", &NavMeshAgent::ResetPath);
+  ENGINE_FIELDS(speed, angularSpeed, acceleration, stoppingDistance, isStopped);
+  t.Method("ResetPath", &NavMeshAgent::ResetPath);
 }
 
 }  // namespace engine

@@ -57,22 +57,21 @@ bool CapsuleCollider::GetLocalShape(detail::LocalShape& out) const {
 }
 
 // The base first: the shapes take over its fields.
-ENGINE_REGISTER_COMPONENT(Collider, "Collider") { t.Field("isTrigger", &Collider::isTrigger); }
+ENGINE_REGISTER_COMPONENT(Collider, "Collider") { ENGINE_FIELDS(isTrigger); }
 
 ENGINE_REGISTER_COMPONENT(BoxCollider, "BoxCollider") {
-  t.Base<Collider>().Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+  t.Base<Collider>();
+  ENGINE_FIELDS(center, size);
 }
 
 ENGINE_REGISTER_COMPONENT(SphereCollider, "SphereCollider") {
-  t.Base<Collider>().Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+  t.Base<Collider>();
+  ENGINE_FIELDS(center, radius);
 }
 
 ENGINE_REGISTER_COMPONENT(CapsuleCollider, "CapsuleCollider") {
-  t.Base<Collider>()
-      .Field("center", &CapsuleCollider::center)
-      .Field("radius", &CapsuleCollider::radius)
-      .Field("height", &CapsuleCollider::height)
-      .Field("direction", &CapsuleCollider::direction);
+  t.Base<Collider>();
+  ENGINE_FIELDS(center, radius, height, direction);
 }
 
 }  // namespace engine

@@ -27,6 +27,4 @@ void Button::OnPointerClick(const PointerEventData& eventData) {
 
 }  // namespace engine
 
-ENGINE_REGISTER_COMPONENT(engine::Button, "Button") {
-  t.Field("interactable", &engine::Button::interactable).Field("onClick", &engine::Button::onClick);
-}
+ENGINE_REGISTER_COMPONENT(engine::Button, "Button") { ENGINE_FIELDS(interactable, onClick); }

@@ -2,6 +2,4 @@
 
 #include "engine/core/TypeRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(engine::RectTransform, "RectTransform") {
-  t.Field("anchoredPosition", &engine::RectTransform::anchoredPosition).Field("sizeDelta", &engine::RectTransform::sizeDelta);
-}
+ENGINE_REGISTER_COMPONENT(engine::RectTransform, "RectTransform") { ENGINE_FIELDS(anchoredPosition, sizeDelta); }

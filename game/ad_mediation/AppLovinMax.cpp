@@ -6,9 +6,7 @@
 engine::Ref<AppLovinMax> AppLovinMax::Instance;
 
 ENGINE_REGISTER_COMPONENT(AppLovinMax, "AppLovinMax") {
-  t.Field("MaxSdkKey", &AppLovinMax::MaxSdkKey);
-  t.Field("InterstitialAdUnitId", &AppLovinMax::InterstitialAdUnitId);
-  t.Field("RewardedAdUnitId", &AppLovinMax::RewardedAdUnitId);
+  ENGINE_FIELDS(MaxSdkKey, InterstitialAdUnitId, RewardedAdUnitId);
 }
 
 // The second SDK comes with its driver's own work; until then the driver shows nothing.

@@ -7,10 +7,7 @@
 #include "game/app_shell/SmoothLoading.h"
 
 ENGINE_REGISTER_COMPONENT(CanvasScriptSplash, "CanvasScriptSplash") {
-  t.Field("currentStats", &CanvasScriptSplash::currentStats);
-  t.Field("prevState", &CanvasScriptSplash::prevState);
-  t.Field("canvasState", &CanvasScriptSplash::canvasState);
-  t.Field("loading", &CanvasScriptSplash::loading);
+  ENGINE_FIELDS(currentStats, prevState, canvasState, loading);
 }
 
 engine::Ref<CanvasScriptSplash> CanvasScriptSplash::instance;

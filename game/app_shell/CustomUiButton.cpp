@@ -8,10 +8,7 @@
 #include "engine/ui/Text.h"
 
 ENGINE_REGISTER_COMPONENT(CustomUiButton, "CustomUiButton") {
-  t.Field("onAnimationComplete", &CustomUiButton::onAnimationComplete);
-  t.Field("buttonText", &CustomUiButton::buttonText);
-  t.Field("audioSource", &CustomUiButton::audioSource);
-  t.Field("originalScale", &CustomUiButton::originalScale);
+  ENGINE_FIELDS(onAnimationComplete, buttonText, audioSource, originalScale);
   t.Method("OnAnimationComplete", &CustomUiButton::OnAnimationComplete);
   t.Method("AnimateButtonPopup", &CustomUiButton::AnimateButtonPopup);
 }

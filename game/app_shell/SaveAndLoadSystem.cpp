@@ -14,10 +14,10 @@
 engine::Ref<SaveAndLoadSystem> SaveAndLoadSystem::Instance;
 
 ENGINE_REGISTER_COMPONENT(SaveAndLoadSystem, "SaveAndLoadSystem") {
-  t.Field("savePath", &SaveAndLoadSystem::savePath)
-      .Method("LoadGame", &SaveAndLoadSystem::LoadGame)
-      .Method("SaveGame", &SaveAndLoadSystem::SaveGame)
-      .Method("ResetData", &SaveAndLoadSystem::ResetData);
+  ENGINE_FIELDS(savePath);
+  t.Method("LoadGame", &SaveAndLoadSystem::LoadGame);
+  t.Method("SaveGame", &SaveAndLoadSystem::SaveGame);
+  t.Method("ResetData", &SaveAndLoadSystem::ResetData);
 }
 
 namespace {

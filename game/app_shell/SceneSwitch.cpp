@@ -4,8 +4,7 @@
 #include "engine/core/World.h"
 
 ENGINE_REGISTER_COMPONENT(SceneSwitch, "SceneSwitch") {
-  t.Field("loadingPanel", &SceneSwitch::loadingPanel);
-  t.Field("sceneToLoad", &SceneSwitch::sceneToLoad);
+  ENGINE_FIELDS(loadingPanel, sceneToLoad);
   t.Method("OnButtonClick", &SceneSwitch::OnButtonClick);
 }
 

@@ -13,15 +13,8 @@
 #include "game/app_shell/CanvasScriptSplash.h"
 
 ENGINE_REGISTER_COMPONENT(SmoothLoading, "SmoothLoading") {
-  t.Field("progressBar", &SmoothLoading::progressBar);
-  t.Field("currentValue", &SmoothLoading::currentValue);
-  t.Field("targetValue", &SmoothLoading::targetValue);
-  t.Field("progressAnimationMultiplier", &SmoothLoading::progressAnimationMultiplier);
-  t.Field("rotatingImg", &SmoothLoading::rotatingImg);
-  t.Field("bg", &SmoothLoading::bg);
-  t.Field("isLoading", &SmoothLoading::isLoading);
-  t.Field("animationPoint", &SmoothLoading::animationPoint);
-  t.Field("animationOutPoint", &SmoothLoading::animationOutPoint);
+  ENGINE_FIELDS(progressBar, currentValue, targetValue, progressAnimationMultiplier, rotatingImg, bg, isLoading,
+                animationPoint, animationOutPoint);
   t.Method("ShutLoading", &SmoothLoading::ShutLoading);
 }
 

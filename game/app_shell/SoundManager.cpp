@@ -26,19 +26,11 @@ ENGINE_REGISTER_ENUM(Quillmere::SoundName, "SoundName",
 ENGINE_REGISTER_ENUM(Quillmere::SoundType, "SoundType", {{"SFX", Quillmere::SoundType::SFX}, {"Background", Quillmere::SoundType::Background}});
 
 ENGINE_REGISTER_STRUCT(Quillmere::Sound, "Sound") {
-  t.Field("name", &Quillmere::Sound::name)
-      .Field("clip", &Quillmere::Sound::clip)
-      .Field("volume", &Quillmere::Sound::volume)
-      .Field("pitch", &Quillmere::Sound::pitch)
-      .Field("loop", &Quillmere::Sound::loop)
-      .Field("spatialBlend", &Quillmere::Sound::spatialBlend)
-      .Field("soundType", &Quillmere::Sound::soundType);
+  ENGINE_FIELDS(name, clip, volume, pitch, loop, spatialBlend, soundType);
 }
 
 ENGINE_REGISTER_COMPONENT(Quillmere::SoundManager, "SoundManager") {
-  t.Field("sounds", &Quillmere::SoundManager::sounds);
-  t.Field("masterMixer", &Quillmere::SoundManager::masterMixer);
-  t.Field("OnSoundPlayed", &Quillmere::SoundManager::OnSoundPlayed);
+  ENGINE_FIELDS(sounds, masterMixer, OnSoundPlayed);
 }
 
 namespace Quillmere {

@@ -4,9 +4,7 @@
 #include "engine/ui/Text.h"
 #include "game/level_play/ReferenceManager.h"
 
-ENGINE_REGISTER_COMPONENT(AlertText, "AlertText") {
-  t.Field("alertText", &AlertText::alertText);
-}
+ENGINE_REGISTER_COMPONENT(AlertText, "AlertText") { ENGINE_FIELDS(alertText); }
 
 void AlertText::OnEnable() {
   switch (ReferenceManager::CurrentLevel) {

@@ -8,7 +8,7 @@
 #include "game/level_play/ReferenceManager.h"
 
 ENGINE_REGISTER_COMPONENT(BoyCaughtEventListener, "BoyCaughtEventListener") {
-  t.Field("text", &BoyCaughtEventListener::text);
+  ENGINE_FIELDS(text);
   t.Method("BoyCaughtEvent", &BoyCaughtEventListener::BoyCaughtEvent);
   t.Method("NextState", &BoyCaughtEventListener::NextState);
 }

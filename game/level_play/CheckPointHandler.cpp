@@ -9,9 +9,7 @@
 #include "game/level_play/ObjectivePanel.h"
 #include "game/level_play/ReferenceManager.h"
 
-ENGINE_REGISTER_COMPONENT(CheckPointHandler, "CheckPointHandler") {
-  t.Field("anyDoorToShut", &CheckPointHandler::anyDoorToShut);
-}
+ENGINE_REGISTER_COMPONENT(CheckPointHandler, "CheckPointHandler") { ENGINE_FIELDS(anyDoorToShut); }
 
 namespace {
 

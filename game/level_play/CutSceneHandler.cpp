@@ -10,10 +10,7 @@
 #include "game/level_play/LevelScripts.h"
 #include "game/level_play/ReferenceManager.h"
 
-ENGINE_REGISTER_COMPONENT(CutSceneHandler, "CutSceneHandler") {
-  t.Field("cutSceneStartState", &CutSceneHandler::cutSceneStartState);
-  t.Field("cutSceneEndState", &CutSceneHandler::cutSceneEndState);
-}
+ENGINE_REGISTER_COMPONENT(CutSceneHandler, "CutSceneHandler") { ENGINE_FIELDS(cutSceneStartState, cutSceneEndState); }
 
 namespace {
 

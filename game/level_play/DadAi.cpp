@@ -25,22 +25,9 @@ ENGINE_REGISTER_ENUM(DadAi::Animstate, "DadAi.Animstate",
                       {"Idle", DadAi::Animstate::Idle}});
 
 ENGINE_REGISTER_COMPONENT(DadAi, "DadAi") {
-  t.Field("currentState", &DadAi::currentState);
-  t.Field("dogStartPosition", &DadAi::dogStartPosition);
-  t.Field("tvPosition", &DadAi::tvPosition);
-  t.Field("tvLookAt", &DadAi::tvLookAt);
-  t.Field("boy", &DadAi::boy);
-  t.Field("detectionRange", &DadAi::detectionRange);
-  t.Field("viewAngle", &DadAi::viewAngle);
-  t.Field("delayBeforeReturn", &DadAi::delayBeforeReturn);
-  t.Field("timer", &DadAi::timer);
-  t.Field("hasTeleported", &DadAi::hasTeleported);
-  t.Field("agent", &DadAi::agent);
-  t.Field("animator", &DadAi::animator);
-  t.Field("myCollider", &DadAi::myCollider);
-  t.Field("dogPosition", &DadAi::dogPosition);
-  t.Field("prevstate", &DadAi::prevstate);
-  t.Field("curentrstate", &DadAi::curentrstate);
+  ENGINE_FIELDS(currentState, dogStartPosition, tvPosition, tvLookAt, boy, detectionRange, viewAngle,
+                delayBeforeReturn, timer, hasTeleported, agent, animator, myCollider, dogPosition, prevstate,
+                curentrstate);
   t.Method("LookTowardsTV", &DadAi::LookTowardsTV);
   t.Method("TeleportToDogPosition", &DadAi::TeleportToDogPosition);
 }

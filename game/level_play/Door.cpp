@@ -15,16 +15,8 @@
 #include "game/level_play/ReferenceManager.h"
 
 ENGINE_REGISTER_COMPONENT(Door, "Door") {
-  t.Field("isOpen", &Door::isOpen);
-  t.Field("openRotation", &Door::openRotation);
-  t.Field("duration", &Door::duration);
-  t.Field("doorInteractionSprite", &Door::doorInteractionSprite);
-  t.Field("doorHarness", &Door::doorHarness);
-  t.Field("myName", &Door::myName);
-  t.Field("inventorySprite", &Door::inventorySprite);
-  t.Field("doorIsOpen", &Door::doorIsOpen);
-  t.Field("message", &Door::message);
-  t.Field("myKey", &Door::myKey);
+  ENGINE_FIELDS(isOpen, openRotation, duration, doorInteractionSprite, doorHarness, myName, inventorySprite,
+                doorIsOpen, message, myKey);
   t.Method("Interact", &Door::Interact);
   t.Method("PickUp", &Door::PickUp);
   t.Method("Drop", &Door::Drop);

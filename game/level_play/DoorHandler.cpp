@@ -13,14 +13,8 @@
 #include "game/level_play/ReferenceManager.h"
 
 ENGINE_REGISTER_COMPONENT(DoorHandler, "DoorHandler") {
-  t.Field("isOpen", &DoorHandler::isOpen);
-  t.Field("openRotation", &DoorHandler::openRotation);
-  t.Field("duration", &DoorHandler::duration);
-  t.Field("doorInteractionSprite", &DoorHandler::doorInteractionSprite);
-  t.Field("doorHarness", &DoorHandler::doorHarness);
-  t.Field("myName", &DoorHandler::myName);
-  t.Field("inventorySprite", &DoorHandler::inventorySprite);
-  t.Field("requireLevelToUnlock", &DoorHandler::requireLevelToUnlock);
+  ENGINE_FIELDS(isOpen, openRotation, duration, doorInteractionSprite, doorHarness, myName, inventorySprite,
+                requireLevelToUnlock);
   t.Method("Interact", &DoorHandler::Interact);
   t.Method("PickUp", &DoorHandler::PickUp);
   t.Method("Drop", &DoorHandler::Drop);

@@ -5,9 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "game/level_play/DoorHandler.h"
 
-ENGINE_REGISTER_COMPONENT(DoorTriggerAi, "DoorTriggerAi") {
-  t.Field("doorHandler", &DoorTriggerAi::doorHandler);
-}
+ENGINE_REGISTER_COMPONENT(DoorTriggerAi, "DoorTriggerAi") { ENGINE_FIELDS(doorHandler); }
 
 namespace {
 

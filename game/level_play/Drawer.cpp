@@ -6,15 +6,8 @@
 #include "game/app_shell/GlobalConstant.h"
 
 ENGINE_REGISTER_COMPONENT(Drawer, "Drawer") {
-  t.Field("isOpen", &Drawer::isOpen);
-  t.Field("openDistance", &Drawer::openDistance);
-  t.Field("duration", &Drawer::duration);
-  t.Field("drawerInteractionSprite", &Drawer::drawerInteractionSprite);
-  t.Field("closedPosition", &Drawer::closedPosition);
-  t.Field("openPosition", &Drawer::openPosition);
-  t.Field("isTwining", &Drawer::isTwining);
-  t.Field("inventorySprite", &Drawer::inventorySprite);
-  t.Field("myName", &Drawer::myName);
+  ENGINE_FIELDS(isOpen, openDistance, duration, drawerInteractionSprite, closedPosition, openPosition, isTwining,
+                inventorySprite, myName);
   t.Method("Interact", &Drawer::Interact);
   t.Method("PickUp", &Drawer::PickUp);
   t.Method("Drop", &Drawer::Drop);

@@ -22,16 +22,8 @@
 #include "game/level_play/Timer.h"
 
 ENGINE_REGISTER_COMPONENT(GamePlayCanvasManager, "GamePlayCanvasManager") {
-  t.Field("currentState", &GamePlayCanvasManager::currentState);
-  t.Field("prevState", &GamePlayCanvasManager::prevState);
-  t.Field("defaultState", &GamePlayCanvasManager::defaultState);
-  t.Field("AllUiPanel", &GamePlayCanvasManager::AllUiPanel);
-  t.Field("customUIButton", &GamePlayCanvasManager::customUIButton);
-  t.Field("isBlinkNeeded", &GamePlayCanvasManager::isBlinkNeeded);
-  t.Field("iCount", &GamePlayCanvasManager::iCount);
-  t.Field("timerPanel", &GamePlayCanvasManager::timerPanel);
-  t.Field("instructionPanelEventListener", &GamePlayCanvasManager::instructionPanelEventListener);
-  t.Field("timer", &GamePlayCanvasManager::timer);
+  ENGINE_FIELDS(currentState, prevState, defaultState, AllUiPanel, customUIButton, isBlinkNeeded, iCount, timerPanel,
+                instructionPanelEventListener, timer);
   t.Method("BlinkHintButton", &GamePlayCanvasManager::BlinkHintButton);
   t.Method("BlinkHideButton", &GamePlayCanvasManager::BlinkHideButton);
   t.Method("TimerStart", &GamePlayCanvasManager::TimerStart);

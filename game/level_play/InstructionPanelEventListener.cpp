@@ -7,9 +7,7 @@
 #include "engine/ui/Text.h"
 
 ENGINE_REGISTER_COMPONENT(InstructionPanelEventListener, "InstructionPanelEventListener") {
-  t.Field("Instruction", &InstructionPanelEventListener::Instruction);
-  t.Field("tnstructionText", &InstructionPanelEventListener::tnstructionText);
-  t.Field("animator", &InstructionPanelEventListener::animator);
+  ENGINE_FIELDS(Instruction, tnstructionText, animator);
   t.Method("HideInstructionPanel", &InstructionPanelEventListener::HideInstructionPanel);
 }
 

@@ -15,9 +15,7 @@
 #include "game/level_play/ReferenceManager.h"
 
 ENGINE_REGISTER_COMPONENT(Inventory, "Inventory") {
-  t.Field("interactables", &Inventory::interactables);
-  t.Field("inventoryPanel", &Inventory::inventoryPanel);
-  t.Field("buttonTemplate", &Inventory::buttonTemplate);
+  ENGINE_FIELDS(interactables, inventoryPanel, buttonTemplate);
   t.Method("UpdateInventoryUI", &Inventory::UpdateInventoryUI);
 }
 

@@ -7,9 +7,7 @@
 #include "game/app_shell/SaveAndLoadSystem.h"
 #include "game/level_play/ReferenceManager.h"
 
-ENGINE_REGISTER_COMPONENT(LevelManager, "LevelManager") {
-  t.Field("currentLevelObject", &LevelManager::currentLevelObject).Field("isTest", &LevelManager::isTest);
-}
+ENGINE_REGISTER_COMPONENT(LevelManager, "LevelManager") { ENGINE_FIELDS(currentLevelObject, isTest); }
 
 void LevelManager::Init() {
   for (const auto& root : currentLevelObject)

@@ -27,20 +27,9 @@
 #include "game/level_play/ReferenceManager.h"
 
 ENGINE_REGISTER_COMPONENT(LevelScripts, "LevelScripts") {
-  t.Field("levelPosition", &LevelScripts::levelPosition);
-  t.Field("timelineAssets", &LevelScripts::timelineAssets);
-  t.Field("levelHintObjects", &LevelScripts::levelHintObjects);
-  t.Field("momAi", &LevelScripts::momAi);
-  t.Field("doorWhichAreOpen", &LevelScripts::doorWhichAreOpen);
-  t.Field("door", &LevelScripts::door);
-  t.Field("checkPoint", &LevelScripts::checkPoint);
-  t.Field("carCheckPoint", &LevelScripts::carCheckPoint);
-  t.Field("dadAi", &LevelScripts::dadAi);
-  t.Field("objectives", &LevelScripts::objectives);
-  t.Field("currentObjectiveIndex", &LevelScripts::currentObjectiveIndex);
-  t.Field("newCameraPosition", &LevelScripts::newCameraPosition);
-  t.Field("isLevelComplete", &LevelScripts::isLevelComplete);
-  t.Field("extraPlayerPosition", &LevelScripts::extraPlayerPosition);
+  ENGINE_FIELDS(levelPosition, timelineAssets, levelHintObjects, momAi, doorWhichAreOpen, door, checkPoint,
+                carCheckPoint, dadAi, objectives, currentObjectiveIndex, newCameraPosition, isLevelComplete,
+                extraPlayerPosition);
   t.Method("ObjectiveCompleted", &LevelScripts::ObjectiveCompleted);
   t.Method("MissionComplete", &LevelScripts::MissionComplete);
   t.Method("HintObject", &LevelScripts::HintObject);

@@ -6,9 +6,7 @@
 #include "game/level_play/DoorHandler.h"
 #include "game/level_play/ReferenceManager.h"
 
-ENGINE_REGISTER_COMPONENT(LevelToUseThisItem, "LevelToUseThisItem") {
-  t.Field("hander", &LevelToUseThisItem::hander);
-}
+ENGINE_REGISTER_COMPONENT(LevelToUseThisItem, "LevelToUseThisItem") { ENGINE_FIELDS(hander); }
 
 void LevelToUseThisItem::OnEnable() {
   // Each enabling schedules its own removal, on real time; disabling this component

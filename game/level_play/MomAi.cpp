@@ -28,27 +28,9 @@ ENGINE_REGISTER_ENUM(MomAi::AnimationState, "MomAi.AnimationState",
                       {"WatchingTV", MomAi::AnimationState::WatchingTV}});
 
 ENGINE_REGISTER_COMPONENT(MomAi, "MomAi") {
-  t.Field("agent", &MomAi::agent);
-  t.Field("isWalkingToTV", &MomAi::isWalkingToTV);
-  t.Field("currentState", &MomAi::currentState);
-  t.Field("tvPosition", &MomAi::tvPosition);
-  t.Field("boy", &MomAi::boy);
-  t.Field("safePoint", &MomAi::safePoint);
-  t.Field("alertDuration", &MomAi::alertDuration);
-  t.Field("detectionRange", &MomAi::detectionRange);
-  t.Field("viewAngle", &MomAi::viewAngle);
-  t.Field("alertTimer", &MomAi::alertTimer);
-  t.Field("boyCaught", &MomAi::boyCaught);
-  t.Field("animator", &MomAi::animator);
-  t.Field("tVPosition", &MomAi::tVPosition);
-  t.Field("mycollider", &MomAi::mycollider);
-  t.Field("next", &MomAi::next);
-  t.Field("current", &MomAi::current);
-  t.Field("prev", &MomAi::prev);
-  t.Field("currentAnimationState", &MomAi::currentAnimationState);
-  t.Field("prevAnimationState", &MomAi::prevAnimationState);
-  t.Field("tvPositionLookAt", &MomAi::tvPositionLookAt);
-  t.Field("executed", &MomAi::executed);
+  ENGINE_FIELDS(agent, isWalkingToTV, currentState, tvPosition, boy, safePoint, alertDuration, detectionRange,
+                viewAngle, alertTimer, boyCaught, animator, tVPosition, mycollider, next, current, prev,
+                currentAnimationState, prevAnimationState, tvPositionLookAt, executed);
   t.Method("LookTowardsTV", &MomAi::LookTowardsTV);
   t.Method("OnTVTurnedOn", &MomAi::OnTVTurnedOn);
 }

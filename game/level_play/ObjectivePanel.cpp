@@ -14,10 +14,7 @@
 #include "game/level_play/ReferenceManager.h"
 
 ENGINE_REGISTER_COMPONENT(ObjectivePanel, "ObjectivePanel") {
-  t.Field("objectiveText", &ObjectivePanel::objectiveText);
-  t.Field("typingSpeed", &ObjectivePanel::typingSpeed);
-  t.Field("currentObjective", &ObjectivePanel::currentObjective);
-  t.Field("tvObjective", &ObjectivePanel::tvObjective);
+  ENGINE_FIELDS(objectiveText, typingSpeed, currentObjective, tvObjective);
   t.Method("ShowObjective", &ObjectivePanel::ShowObjective);
   t.Method("BackButton", &ObjectivePanel::BackButton);
 }

@@ -17,14 +17,8 @@
 #include "game/level_play/ReferenceManager.h"
 
 ENGINE_REGISTER_COMPONENT(Pickables, "Pickables") {
-  t.Field("itemName", &Pickables::itemName);
-  t.Field("interactionSprite", &Pickables::interactionSprite);
-  t.Field("myPickableName", &Pickables::myPickableName);
-  t.Field("inventorySprite", &Pickables::inventorySprite);
-  t.Field("doorOpened", &Pickables::doorOpened);
-  t.Field("requireItemNeededToInteract", &Pickables::requireItemNeededToInteract);
-  t.Field("requireItem", &Pickables::requireItem);
-  t.Field("message", &Pickables::message);
+  ENGINE_FIELDS(itemName, interactionSprite, myPickableName, inventorySprite, doorOpened, requireItemNeededToInteract,
+                requireItem, message);
   t.Method("Interact", &Pickables::Interact);
   t.Method("PickUp", &Pickables::PickUp);
   t.Method("Drop", &Pickables::Drop);

@@ -4,7 +4,7 @@
 #include "engine/core/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(PlayDogSound, "PlayDogSound") {
-  t.Field("audioSource", &PlayDogSound::audioSource);
+  ENGINE_FIELDS(audioSource);
   t.Method("PlaySound", &PlayDogSound::PlaySound);
 }
 

@@ -11,13 +11,8 @@
 #include "game/level_play/ReferenceManager.h"
 
 ENGINE_REGISTER_COMPONENT(PlayerInteraction, "PlayerInteraction") {
-  t.Field("inventory", &PlayerInteraction::inventory);
-  t.Field("buttonPick", &PlayerInteraction::buttonPick);
-  t.Field("interactionImage", &PlayerInteraction::interactionImage);
-  t.Field("defaultSprite", &PlayerInteraction::defaultSprite);
-  t.Field("rayDistance", &PlayerInteraction::rayDistance);
-  t.Field("interactionLayer", &PlayerInteraction::interactionLayer);
-  t.Field("currentInteractable", &PlayerInteraction::currentInteractable);
+  ENGINE_FIELDS(inventory, buttonPick, interactionImage, defaultSprite, rayDistance, interactionLayer,
+                currentInteractable);
   t.Method("PickUpItem", &PlayerInteraction::PickUpItem);
 }
 

@@ -19,22 +19,10 @@ Level ReferenceManager::CurrentLevel = Level::Pilot;
 engine::Ref<LevelScripts> ReferenceManager::CurrentLevelScript;
 
 ENGINE_REGISTER_COMPONENT(ReferenceManager, "ReferenceManager") {
-  t.Field("isHint", &ReferenceManager::isHint)
-      .Field("playerInteraction", &ReferenceManager::playerInteraction)
-      .Field("gamePlayCanvasManager", &ReferenceManager::gamePlayCanvasManager)
-      .Field("pickableManager", &ReferenceManager::pickableManager)
-      .Field("playerObject", &ReferenceManager::playerObject)
-      .Field("levelManager", &ReferenceManager::levelManager)
-      .Field("playableDirector", &ReferenceManager::playableDirector)
-      .Field("boyCaughtEventListener", &ReferenceManager::boyCaughtEventListener)
-      .Field("objectivePanel", &ReferenceManager::objectivePanel)
-      .Field("momAiHandler", &ReferenceManager::momAiHandler)
-      .Field("cutSceneHandler", &ReferenceManager::cutSceneHandler)
-      .Field("outlineColor", &ReferenceManager::outlineColor)
-      .Field("inventory", &ReferenceManager::inventory)
-      .Field("inventoryAnim", &ReferenceManager::inventoryAnim)
-      .Field("cutsceneCharacterOnbject", &ReferenceManager::cutsceneCharacterOnbject)
-      .Method("AnimatorToggle", &ReferenceManager::AnimatorToggle);
+  ENGINE_FIELDS(isHint, playerInteraction, gamePlayCanvasManager, pickableManager, playerObject, levelManager,
+                playableDirector, boyCaughtEventListener, objectivePanel, momAiHandler, cutSceneHandler, outlineColor,
+                inventory, inventoryAnim, cutsceneCharacterOnbject);
+  t.Method("AnimatorToggle", &ReferenceManager::AnimatorToggle);
 }
 
 void ReferenceManager::Awake() {

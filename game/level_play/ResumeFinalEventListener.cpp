@@ -20,10 +20,7 @@
 #include "game/level_play/Timer.h"
 
 ENGINE_REGISTER_COMPONENT(ResumeFinalEventListener, "ResumeFinalEventListener") {
-  t.Field("checkPoint", &ResumeFinalEventListener::checkPoint);
-  t.Field("checkPointLevel2", &ResumeFinalEventListener::checkPointLevel2);
-  t.Field("text", &ResumeFinalEventListener::text);
-  t.Field("pickableToGive", &ResumeFinalEventListener::pickableToGive);
+  ENGINE_FIELDS(checkPoint, checkPointLevel2, text, pickableToGive);
   t.Method("Ok", &ResumeFinalEventListener::Ok);
   t.Method("Cross", &ResumeFinalEventListener::Cross);
   t.Method("OnRewarded", &ResumeFinalEventListener::OnRewarded);

@@ -4,9 +4,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
-ENGINE_REGISTER_COMPONENT(SimpleRotation, "SimpleRotation") {
-  t.Field("rotationVector", &SimpleRotation::rotationVector);
-}
+ENGINE_REGISTER_COMPONENT(SimpleRotation, "SimpleRotation") { ENGINE_FIELDS(rotationVector); }
 
 void SimpleRotation::Update() {
   const float dt = GetWorld().GetTime().DeltaTime();

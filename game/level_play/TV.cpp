@@ -12,14 +12,7 @@
 #include "game/level_play/ReferenceManager.h"
 
 ENGINE_REGISTER_COMPONENT(TV, "TV") {
-  t.Field("isOn", &TV::isOn);
-  t.Field("tvInteractionSprite", &TV::tvInteractionSprite);
-  t.Field("screenObject", &TV::screenObject);
-  t.Field("TVName", &TV::TVName);
-  t.Field("batteries", &TV::batteries);
-  t.Field("remotePickable", &TV::remotePickable);
-  t.Field("inventorySprite", &TV::inventorySprite);
-  t.Field("message", &TV::message);
+  ENGINE_FIELDS(isOn, tvInteractionSprite, screenObject, TVName, batteries, remotePickable, inventorySprite, message);
   t.Method("Interact", &TV::Interact);
   t.Method("PickUp", &TV::PickUp);
   t.Method("Drop", &TV::Drop);

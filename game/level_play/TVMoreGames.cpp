@@ -8,11 +8,7 @@
 #include "game/app_shell/GlobalConstant.h"
 
 ENGINE_REGISTER_COMPONENT(TVMoreGames, "TVMoreGames") {
-  t.Field("tvInteractionSprite", &TVMoreGames::tvInteractionSprite);
-  t.Field("screenObject", &TVMoreGames::screenObject);
-  t.Field("TVName", &TVMoreGames::TVName);
-  t.Field("moreGamesURL", &TVMoreGames::moreGamesURL);
-  t.Field("inventorySprite", &TVMoreGames::inventorySprite);
+  ENGINE_FIELDS(tvInteractionSprite, screenObject, TVName, moreGamesURL, inventorySprite);
   t.Method("Interact", &TVMoreGames::Interact);
   t.Method("PickUp", &TVMoreGames::PickUp);
   t.Method("Drop", &TVMoreGames::Drop);

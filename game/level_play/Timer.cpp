@@ -22,16 +22,8 @@
 #include "game/level_play/ReferenceManager.h"
 
 ENGINE_REGISTER_COMPONENT(Timer, "Timer") {
-  t.Field("timeRemaining", &Timer::timeRemaining);
-  t.Field("isCountdown", &Timer::isCountdown);
-  t.Field("timerIsRunning", &Timer::timerIsRunning);
-  t.Field("timerText", &Timer::timerText);
-  t.Field("dialogueText", &Timer::dialogueText);
-  t.Field("dialogueDelay", &Timer::dialogueDelay);
-  t.Field("keyObject", &Timer::keyObject);
-  t.Field("portalObjects", &Timer::portalObjects);
-  t.Field("pickables", &Timer::pickables);
-  t.Field("dogAudioSource", &Timer::dogAudioSource);
+  ENGINE_FIELDS(timeRemaining, isCountdown, timerIsRunning, timerText, dialogueText, dialogueDelay, keyObject,
+                portalObjects, pickables, dogAudioSource);
   t.Method("OnTimerEnd", &Timer::OnTimerEnd);
 }
 

@@ -39,9 +39,7 @@ class Recorder : public engine::Component {
   void Note(const char* hook) { gCalls.push_back(GetGameObject().GetName() + "." + hook); }
 };
 
-ENGINE_REGISTER_COMPONENT(Recorder, "LifecycleRecorder") {
-  t.Field("other", &Recorder::other).Field("buddy", &Recorder::buddy).Field("value", &Recorder::value);
-}
+ENGINE_REGISTER_COMPONENT(Recorder, "LifecycleRecorder") { ENGINE_FIELDS(other, buddy, value); }
 
 std::vector<std::string> Take() { return std::exchange(gCalls, {}); }
 

@@ -21,9 +21,7 @@ class Marker : public engine::Component {
   void OnDestroy() override { gEvents.push_back(label + ".OnDestroy"); }
 };
 
-ENGINE_REGISTER_COMPONENT(Marker, "SceneMarker") {
-  t.Field("label", &Marker::label).Field("speed", &Marker::speed).Field("points", &Marker::points);
-}
+ENGINE_REGISTER_COMPONENT(Marker, "SceneMarker") { ENGINE_FIELDS(label, speed, points); }
 
 // A scene folder with a build list of three scenes and one kept object.
 class Scenes : public ::testing::Test {
@@ -205,7 +203,7 @@ class TeardownProbe : public engine::Component {
   void OnDisable() override { seen.push_back(other && other->IsDestroyPending()); }
 };
 std::vector<bool> TeardownProbe::seen;
-ENGINE_REGISTER_COMPONENT(TeardownProbe, "SceneTeardownProbe") { t.Field("other", &TeardownProbe::other); }
+ENGINE_REGISTER_COMPONENT(TeardownProbe, "SceneTeardownProbe") { ENGINE_FIELDS(other); }
 
 TEST(SceneReload, EveryDisableOfAReplacedSceneSeesTheWholeSceneGoing) {
   testing_support::TempDir assets;

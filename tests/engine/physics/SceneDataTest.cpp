@@ -18,9 +18,7 @@ struct MaskHolder : engine::Component {
   engine::LayerMask mask;
   engine::Ref<engine::Collider> target;
 };
-ENGINE_REGISTER_COMPONENT(MaskHolder, "PhysicsTestMaskHolder") {
-  t.Field("mask", &MaskHolder::mask).Field("target", &MaskHolder::target);
-}
+ENGINE_REGISTER_COMPONENT(MaskHolder, "PhysicsTestMaskHolder") { ENGINE_FIELDS(mask, target); }
 
 std::string SceneWithMask(const std::string& mask) {
   return R"({"objects": [{"name": "Holder", "components": [{"type": "PhysicsTestMaskHolder", "fields": {"mask": )" + mask +

@@ -18,7 +18,7 @@ class LevelProbe : public engine::Component {
   int level = 0;
   void Awake() override { ++gWakes[level]; }
 };
-ENGINE_REGISTER_COMPONENT(LevelProbe, "LevelSelectionProbe") { t.Field("level", &LevelProbe::level); }
+ENGINE_REGISTER_COMPONENT(LevelProbe, "LevelSelectionProbe") { ENGINE_FIELDS(level); }
 
 std::string Scene(bool isTest, bool twoRegistries = false) {
   std::string registry = R"({"name": "GameManager", "components": [
