@@ -37,10 +37,9 @@ void CustomUiButton::OnPointerDown(const engine::PointerEventData&) {
 void CustomUiButton::OnPointerUp(const engine::PointerEventData&) {
   // No click test: every release completes, wherever the pointer was lifted. The tween
   // dies with the button's object, and with it the completion.
-  engine::Ref<CustomUiButton> self = AsRef<CustomUiButton>();
-  engine::tween::LocalScale(GetTransform(), originalScale, kScaleSeconds).OnComplete([self] {
-    if (CustomUiButton* button = self.Get()) button->OnAnimationComplete();
-  });
+  engine::tween::LocalScale(GetTransform(), originalScale, kScaleSeconds).OnComplete(engine::WhileAlive(*this, [this] {
+    OnAnimationComplete();
+  }));
 }
 
 void CustomUiButton::OnAnimationComplete() {
@@ -52,8 +51,7 @@ void CustomUiButton::AnimateButtonPopup() {
   // A pop-in always ends at unit scale, whatever was recorded at start.
   engine::Transform& t = GetTransform();
   t.SetLocalScale(glm::vec3(0.0f));
-  engine::Ref<CustomUiButton> self = AsRef<CustomUiButton>();
-  engine::tween::LocalScale(t, glm::vec3(1.0f), kScaleSeconds).OnComplete([self] {
-    if (CustomUiButton* button = self.Get()) button->OnAnimationComplete();
-  });
+  engine::tween::LocalScale(t, glm::vec3(1.0f), kScaleSeconds).OnComplete(engine::WhileAlive(*this, [this] {
+    OnAnimationComplete();
+  }));
 }

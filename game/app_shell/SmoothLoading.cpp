@@ -99,17 +99,14 @@ void SmoothLoading::Update() {
 }
 
 void SmoothLoading::ShutLoading() {
-  engine::Ref<SmoothLoading> self = AsRef<SmoothLoading>();
-  SlideTo(*bg, {0.0f, kOutY}, 0.5, engine::tween::Ease::InBounce).OnComplete([self] {
-    // The panel may outlive this component; then nothing is left to finish.
-    SmoothLoading* loading = self.Get();
-    if (!loading) return;
+  // The panel may outlive this component; then nothing is left to finish.
+  SlideTo(*bg, {0.0f, kOutY}, 0.5, engine::tween::Ease::InBounce).OnComplete(engine::WhileAlive(*this, [this] {
     CanvasScriptSplash::instance->ChangeCanvas(CanvasStats::MainScreen);
     // Cleared before it runs, so a callback that starts another loading keeps its own.
-    std::function<void()> done = std::move(loading->callback);
-    loading->callback = nullptr;
+    std::function<void()> done = std::move(callback);
+    callback = nullptr;
     if (done) done();
-  });
+  }));
 }
 
 void SmoothLoading::UnloadScene(int sceneNum) {
@@ -123,14 +120,12 @@ void SmoothLoading::RestartScene(int sceneNum) {
     engine::Log::Warning("Scene 1 is not currently loaded!");
     return;
   }
-  engine::Ref<SmoothLoading> self = AsRef<SmoothLoading>();
-  scenes.UnloadSceneAsync(sceneNum)->OnCompleted([self, sceneNum] {
+  scenes.UnloadSceneAsync(sceneNum)->OnCompleted(engine::WhileAlive(*this, [this, sceneNum] {
     // Unloading the screen's own scene takes the screen with it: nothing would let a new
     // held load activate, so none is started.
-    SmoothLoading* loading = self.Get();
-    if (!loading || loading->IsDestroyPending()) return;
-    loading->loadOperation = loading->GetWorld().Scenes().LoadSceneAsync(sceneNum);
-    loading->loadOperation->SetAllowSceneActivation(false);
-    loading->isLoading = true;
-  });
+    if (IsDestroyPending()) return;
+    loadOperation = GetWorld().Scenes().LoadSceneAsync(sceneNum);
+    loadOperation->SetAllowSceneActivation(false);
+    isLoading = true;
+  }));
 }

@@ -19,10 +19,8 @@ void Drawer::Interact() {
     isTwining = true;
     const bool wasOpen = isOpen;
     isOpen = !isOpen;
-    const engine::Ref<Drawer> self = AsRef<Drawer>();
-    engine::tween::LocalMove(GetTransform(), wasOpen ? closedPosition : openPosition, duration).OnComplete([self] {
-      if (Drawer* drawer = self.Get()) drawer->isTwining = false;
-    });
+    engine::tween::LocalMove(GetTransform(), wasOpen ? closedPosition : openPosition, duration)
+        .OnComplete(engine::WhileAlive(*this, [this] { isTwining = false; }));
   }
   if (GlobalConstant::isLogger) engine::Log::Info(isOpen ? "Drawer Opened" : "Drawer Closed");
 }

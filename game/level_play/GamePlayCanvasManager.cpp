@@ -70,11 +70,12 @@ void GamePlayCanvasManager::StateChanger(CanvasStates newStates) {
 void GamePlayCanvasManager::BlinkHintButton() {
   // A pulse already running goes on beside this one; the last to end leaves the scale at 1.
   engine::Transform& button = customUIButton->GetTransform();
+  auto settle = engine::WhileAlive(*this, [this] { isBlinkNeeded = false; });
   engine::tween::LocalScale(button, glm::vec3(kPulseScale), kPulseRunSeconds)
       .SetLoops(kPulseRuns, engine::tween::LoopType::Yoyo)
-      .OnComplete([buttonRef = button.AsRef(), self = AsRef<GamePlayCanvasManager>()] {
+      .OnComplete([buttonRef = button.AsRef(), settle]() mutable {
         if (engine::Transform* t = buttonRef.Get()) t->SetLocalScale(glm::vec3(1.0f));
-        if (GamePlayCanvasManager* canvas = self.Get()) canvas->isBlinkNeeded = false;
+        settle();
       });
 }
 

@@ -63,7 +63,6 @@ void Inventory::UpdateInventoryUI() {
   const std::vector<engine::Transform*> oldButtons = panel.Children();
   for (engine::Transform* child : oldButtons) world.Destroy(child->GetGameObject());
 
-  const engine::Ref<Inventory> self = AsRef<Inventory>();
   const std::vector<engine::Ref<IInteractable>> items = interactables;
   for (const engine::Ref<IInteractable>& item : items) {
     IInteractable* target = item.Get();
@@ -75,9 +74,7 @@ void Inventory::UpdateInventoryUI() {
     ENGINE_CHECK(image != nullptr, "the inventory button template has no Image");
     image->sprite = target->GetInventorySprite();
     button->buttonText->text = target->GetItsName();
-    button->onAnimationComplete.AddListener([self, item] {
-      if (Inventory* inventory = self.Get()) inventory->SelectItem(item);
-    });
+    button->onAnimationComplete.AddListener(*this, [this, item] { SelectItem(item); });
   }
 }
 

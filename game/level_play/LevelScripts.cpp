@@ -68,9 +68,7 @@ void LevelScripts::Start() {
   ReferenceManager& registry = Registry();
   for (const auto& player : registry.playerObject)
     if (engine::GameObject* object = player.Get()) object->SetActive(false);
-  CutSceneEndAction.push_back([self = AsRef<LevelScripts>()] {
-    if (LevelScripts* level = self.Get()) level->OnCutSceneComplete();
-  });
+  CutSceneEndAction.push_back(engine::WhileAlive(*this, [this] { OnCutSceneComplete(); }));
   PlaceBody(levelPosition);
   engine::PlayableDirector& director = *registry.playableDirector;
   director.GetGameObject().SetActive(true);

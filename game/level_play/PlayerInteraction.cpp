@@ -19,10 +19,7 @@ ENGINE_REGISTER_COMPONENT(PlayerInteraction, "PlayerInteraction") {
 namespace _ProvidedAssets::Scripts::Player {
 
 void PlayerInteraction::Start() {
-  const engine::Ref<PlayerInteraction> self = AsRef<PlayerInteraction>();
-  buttonPick->onAnimationComplete.AddListener([self] {
-    if (PlayerInteraction* interaction = self.Get()) interaction->PickUpItem();
-  });
+  buttonPick->onAnimationComplete.AddListener(*this, [this] { PickUpItem(); });
   interactionImage->SetEnabled(false);
 }
 

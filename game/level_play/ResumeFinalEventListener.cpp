@@ -65,12 +65,7 @@ void ResumeFinalEventListener::Ok() {
   KvzAdsManager* ads = KvzAdsManager::_Instance.Get();
   if (!ads) return;
   // The facade may deliver the reward long after this panel is gone: then nothing happens.
-  engine::Ref<ResumeFinalEventListener> self = AsRef<ResumeFinalEventListener>();
-  ads->ShowRewardedAd(
-      [self] {
-        if (ResumeFinalEventListener* listener = self.Get()) listener->OnRewarded();
-      },
-      "resumeButton");
+  ads->ShowRewardedAd(engine::WhileAlive(*this, [this] { OnRewarded(); }), "resumeButton");
 }
 
 void ResumeFinalEventListener::OnRewarded() {
