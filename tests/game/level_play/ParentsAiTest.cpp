@@ -8,8 +8,8 @@
 
 namespace {
 
-using sound_ai_test::House;
-using sound_ai_test::RotationGap;
+using house_test::House;
+using house_test::RotationGap;
 using MomState = MomAi::MomState;
 using DadState = DadAi::DadState;
 

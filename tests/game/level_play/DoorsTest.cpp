@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LevelFixture.h"
+#include "InteractionFixture.h"
 #include "engine/core/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/app_shell/SoundManager.h"
@@ -16,7 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Doors : public LevelFixture {
+class Doors : public InteractionFixture {
  protected:
   template <class D>
   D& MakeDoor(const std::string& name, const std::string& myName) {
@@ -88,13 +88,14 @@ TEST_F(Doors, LockedDoorOutcomesByKeyLevelIndexAndName) {
     SetLevel(c.level, c.index);
     canvas().isBlinkNeeded = false;
     engine::LogCapture log;
+    ClearSounds();
     door.Interact();
     EXPECT_EQ(door.isOpen, c.opens);
     EXPECT_EQ(door.doorIsOpen, c.opens || c.presetUnlocked);
     EXPECT_EQ(DoorLines(log), c.lines);
     EXPECT_EQ(Completions(log), c.completions);
     EXPECT_EQ(Carried(key), c.keyStillCarried);
-    EXPECT_EQ(Sounds(log), c.opens ? Lines{"DoorOpen"} : Lines{});
+    EXPECT_EQ(Sounds(), c.opens ? Lines{"DoorOpen"} : Lines{});
     if (c.opens) {
       EXPECT_TRUE(SettlesAt(world(), door.doorHarness, {-90.0f, 90.0f, 0.0f}));
     } else {
@@ -118,11 +119,12 @@ TEST_F(Doors, AnUnlockedDoorStaysUnlockedAfterItsKeyIsTakenAndEverySwingLooksUpT
 
   SetLevel(Level::Pilot, 2);  // as if the objective were still open: the closing swing acts too
   engine::LogCapture log;
+  ClearSounds();
   door.Interact();
   EXPECT_FALSE(door.isOpen);
   EXPECT_EQ(DoorLines(log), (Lines{"Door Closed", "Door Opened", "Door CallerTrue"}));
   EXPECT_EQ(Completions(log), 1);
-  EXPECT_EQ(Sounds(log), Lines{"DoorClose"});
+  EXPECT_EQ(Sounds(), Lines{"DoorClose"});
   EXPECT_TRUE(SettlesAt(world(), door.doorHarness, {-90.0f, 0.0f, 0.0f}));
 }
 
@@ -158,6 +160,7 @@ TEST_F(Doors, FreeDoorOutcomesByLevelIndexAndName) {
     canvas().StateChanger(CanvasStates::Controls);
     canvas().isBlinkNeeded = false;
     engine::LogCapture log;
+    ClearSounds();
     door.Interact();
     EXPECT_TRUE(door.isOpen);
     EXPECT_EQ(DoorLines(log), c.lines);
@@ -165,7 +168,7 @@ TEST_F(Doors, FreeDoorOutcomesByLevelIndexAndName) {
     EXPECT_EQ(canvas().currentState == CanvasStates::Caught, c.caught);
     EXPECT_EQ(canvas().isBlinkNeeded, c.blink);
     EXPECT_EQ(Pulsing(), c.blink);
-    EXPECT_EQ(Sounds(log), c.sounds);
+    EXPECT_EQ(Sounds(), c.sounds);
     EXPECT_TRUE(SettlesAt(world(), door.doorHarness, {0.0f, 90.0f, 0.0f}));
   }
 }
@@ -215,13 +218,14 @@ TEST_F(Doors, TheParentsToggleAFreeDoorThroughItsTriggerByTag) {
     walker.AddComponent<engine::BoxCollider>().size = glm::vec3(0.5f);
     world().Step();
     engine::LogCapture log;
+    ClearSounds();
     walker.GetTransform().SetPosition({20.0f, 0.0f, 0.0f});
     world().Step();
     EXPECT_EQ(door.isOpen, c.afterEnter);
     walker.GetTransform().SetPosition({20.0f, 0.0f, -5.0f});
     world().Step();
     EXPECT_EQ(door.isOpen, c.afterExit);
-    EXPECT_EQ(Sounds(log), c.sounds);
+    EXPECT_EQ(Sounds(), c.sounds);
     EXPECT_TRUE(LinesStartingWith(log, "Intraction").empty()) << "no objective lookup";
     world().Destroy(volume);
     world().Destroy(walker);
@@ -268,6 +272,7 @@ TEST_F(Doors, WithoutASoundServiceDoorsAndItemsDoEverythingButTheSound) {
   DoorHandler& free = MakeDoor<DoorHandler>("Main door", "MainDoor");
   world().Step();
   engine::LogCapture log;
+  ClearSounds();
   SetLevel(Level::Pilot, 1);
   key.Interact();
   SetLevel(Level::Pilot, 2);
@@ -278,7 +283,7 @@ TEST_F(Doors, WithoutASoundServiceDoorsAndItemsDoEverythingButTheSound) {
   EXPECT_TRUE(free.isOpen);
   EXPECT_FALSE(Carried(key)) << "the room door took its key";
   EXPECT_EQ(Completions(log), 3);
-  EXPECT_TRUE(Sounds(log).empty());
+  EXPECT_TRUE(Sounds().empty());
   EXPECT_FALSE(log.HasErrors());
 }
 

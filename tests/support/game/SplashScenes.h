@@ -4,7 +4,7 @@
 
 #include "support/TestWorld.h"
 
-namespace panels_test {
+namespace testing_support {
 
 // A scene holding one splash canvas ("Canvas": CanvasScriptSplash + SmoothLoading) with
 // its five state panels, the loading panel's sliding background "Canvas/Loading/Bg" at
@@ -42,4 +42,4 @@ struct ThreeSceneAssets {
   }
 };
 
-}  // namespace panels_test
+}  // namespace testing_support

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "LevelFixture.h"
+#include "InteractionFixture.h"
 #include "game/level_play/Pickables.h"
 
 namespace interaction_test {
 namespace {
 
-class InventoryBar : public LevelFixture {
+class InventoryBar : public InteractionFixture {
  protected:
   engine::Ref<IInteractable> Item(const std::string& name) {
     Pickables& p = Spawn<Pickables>(name);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LevelFixture.h"
+#include "InteractionFixture.h"
 #include "engine/controller/FirstPersonController.h"
 #include "engine/core/Math.h"
 #include "engine/physics/BoxCollider.h"
@@ -22,7 +22,7 @@ class Probe : public engine::Component, public IInteractable {
   std::string GetItsName() override { return "probe"; }
 };
 
-class ViewRay : public LevelFixture {
+class ViewRay : public InteractionFixture {
  protected:
   Probe& Target(const std::string& name, glm::vec3 position, const char* sprite) {
     Probe& p = Spawn<Probe>(name, position);

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "LevelFixture.h"
+#include "InteractionFixture.h"
 #include "game/level_play/DoorHandler.h"
 #include "game/level_play/Pickables.h"
 
 namespace interaction_test {
 namespace {
 
-class Items : public LevelFixture {
+class Items : public InteractionFixture {
  protected:
   Pickables& Item(const std::string& object, PickableName kind, const std::string& itemName) {
     Pickables& p = Spawn<Pickables>(object);
@@ -59,12 +59,13 @@ TEST_F(Items, HandlerOutcomesByKindLevelIndexAndName) {
     world().Step();  // start-up builds the handler table
     SetLevel(c.level, c.index);
     engine::LogCapture log;
+    ClearSounds();
     item.Interact();
     EXPECT_FALSE(item.GetGameObject().ActiveSelf()) << "hidden in the level";
     EXPECT_TRUE(Carried(item));
     EXPECT_EQ(HandlerLines(log), c.lines);
     EXPECT_EQ(Completions(log), c.completions);
-    EXPECT_EQ(Sounds(log), std::vector<std::string>{"Click"});
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"Click"});
     EXPECT_FALSE(log.HasErrors());
   }
 }
@@ -77,11 +78,12 @@ TEST_F(Items, TheTennisBallInWexhollowCompletesTheObjectiveAndOpensItsDoor) {
   world().Step();
   SetLevel(Level::Wexhollow, 1);
   engine::LogCapture log;
+  ClearSounds();
   ball.Interact();
   EXPECT_EQ(Completions(log), 1);
   EXPECT_EQ(canvas().currentState, CanvasStates::Objectives);
   EXPECT_TRUE(door.GetGameObject().ActiveSelf());
-  EXPECT_EQ(Sounds(log), std::vector<std::string>{"Click"});
+  EXPECT_EQ(Sounds(), std::vector<std::string>{"Click"});
 }
 
 TEST_F(Items, RequiredItemChains) {
@@ -110,6 +112,7 @@ TEST_F(Items, RequiredItemChains) {
     if (c.requireCarried) first.Interact();
     canvas().isBlinkNeeded = false;
     engine::LogCapture log;
+    ClearSounds();
     second.Interact();
     EXPECT_EQ(Carried(second), c.picked);
     EXPECT_EQ(second.GetGameObject().ActiveSelf(), !c.picked);
@@ -117,7 +120,7 @@ TEST_F(Items, RequiredItemChains) {
       EXPECT_EQ(banner().tnstructionText->text, second.message);
       EXPECT_TRUE(banner().GetGameObject().ActiveSelf());
       EXPECT_TRUE(canvas().isBlinkNeeded);
-      EXPECT_TRUE(Sounds(log).empty());
+      EXPECT_TRUE(Sounds().empty());
       EXPECT_TRUE(HandlerLines(log).empty());
     }
   }
@@ -141,10 +144,11 @@ TEST_F(Items, UsingACarriedItemAgainAddsASecondEntryAndRunsItsHandlerAgain) {
   world().Step();
   SetLevel(Level::Pilot, 3);
   engine::LogCapture log;
+  ClearSounds();
   key.Interact();
   key.Interact();  // the view ray still rests on the hidden key
   EXPECT_EQ(inventory().interactables.size(), 2u);
-  EXPECT_EQ(Sounds(log), (std::vector<std::string>{"Click", "Click"}));
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{"Click", "Click"}));
   EXPECT_EQ(LinesStartingWith(log, "I am called 2").size(), 2u);
 }
 
@@ -152,11 +156,12 @@ TEST_F(Items, APickUpBeforeStartUpRunsNoHandler) {
   Pickables& key = Item("Key", PickableName::Key, "My Room Key");
   SetLevel(Level::Pilot, 1);
   engine::LogCapture log;
+  ClearSounds();
   key.Interact();
   EXPECT_TRUE(Carried(key));
   EXPECT_FALSE(key.GetGameObject().ActiveSelf());
   EXPECT_EQ(Completions(log), 0);
-  EXPECT_TRUE(Sounds(log).empty());
+  EXPECT_TRUE(Sounds().empty());
 }
 
 TEST_F(Items, DropPutsTheItemBackAtTheWorldOrigin) {

@@ -1,12 +1,13 @@
 #pragma once
 
-// A level built in code for the countdown and the parents' AI: a floor with a navigation
-// mesh, the boy, the mother and the father with their spots, the registry with its canvas,
-// banner, objective panel, inventories and Caught panel, and a level controller.
+// A level built in code for the countdown and the parents' AI: the shared gameplay scene
+// (registry, canvas, banner, countdown, objective panel, Caught panel, both inventories,
+// level controller) and, under one root, a floor with a navigation mesh, the boy, the mother
+// and the father with their spots, the key and the dog.
 //
-// Everything is created under one inactive root and woken together by Wake(), so that the
-// fields are set before any component wakes. The level controller's object stays inactive:
-// its methods are called directly and its own intro does not run.
+// Everything sleeps until Wake(), which wakes it all together, so that the fields are set
+// before any component wakes. The level controller's object stays inactive: its methods are
+// called directly and its own intro does not run.
 
 #include <cmath>
 #include <string>
@@ -39,8 +40,9 @@
 #include "game/level_play/ReferenceManager.h"
 #include "game/level_play/Timer.h"
 #include "support/TestWorld.h"
+#include "support/game/GameplayScene.h"
 
-namespace sound_ai_test {
+namespace house_test {
 
 inline std::vector<engine::AnimatorParameter> Bools(std::initializer_list<const char*> names) {
   std::vector<engine::AnimatorParameter> out;
@@ -50,7 +52,17 @@ inline std::vector<engine::AnimatorParameter> Bools(std::initializer_list<const 
 
 struct House {
   testing_support::TestWorld w;
+  testing_support::GameplayScene scene{*w, SceneOptions()};
   engine::GameObject& root = MakeRoot();
+
+  static testing_support::GameplayOptions SceneOptions() {
+    testing_support::GameplayOptions options;
+    options.players = 0;
+    options.saveService = false;
+    options.soundService = false;
+    options.asleep = true;
+    return options;
+  }
 
   engine::GameObject& MakeRoot() {
     engine::GameObject& o = w->CreateObject("House");
@@ -66,36 +78,28 @@ struct House {
     return o;
   }
 
-  // The registry and what it holds.
-  engine::GameObject& registryObject = Make("GameManager");
-  ReferenceManager& registry = registryObject.AddComponent<ReferenceManager>();
-  engine::GameObject& canvasObject = Make("Canvas");
-  GamePlayCanvasManager& canvas = canvasObject.AddComponent<GamePlayCanvasManager>();
-  engine::GameObject& bannerObject = Make("Banner", {}, false, &canvasObject);
-  InstructionPanelEventListener& banner = bannerObject.AddComponent<InstructionPanelEventListener>();
-  engine::Animator& bannerAnimator = bannerObject.AddComponent<engine::Animator>();
-  engine::Text& bannerText = bannerObject.AddComponent<engine::Text>();
-  engine::GameObject& timerPanel = Make("TimerPanel", {}, false, &canvasObject);
-  engine::GameObject& timerObject = Make("Timer", {}, false, &timerPanel);
-  Timer& timer = timerObject.AddComponent<Timer>();
-  engine::Text& timerText = timerObject.AddComponent<engine::Text>();
-  engine::GameObject& dialogueObject = Make("Dialogue", {}, true, &canvasObject);
-  engine::RichText& dialogueText = dialogueObject.AddComponent<engine::RichText>();
-  engine::GameObject& objectivesObject = Make("ObjectivePanel", {}, true, &canvasObject);
-  ObjectivePanel& objectivePanel = objectivesObject.AddComponent<ObjectivePanel>();
-  engine::Text& objectiveLabel = objectivesObject.AddComponent<engine::Text>();
-  engine::GameObject& caughtObject = Make("CaughtPanel", {}, true, &canvasObject);
-  BoyCaughtEventListener& caught = caughtObject.AddComponent<BoyCaughtEventListener>();
-  engine::RichText& caughtText = caughtObject.AddComponent<engine::RichText>();
-  engine::GameObject& inventoryObject = Make("Inventory");
-  Inventory& pickableManager = inventoryObject.AddComponent<Inventory>();
-  engine::GameObject& inventoryBarObject = Make("InventoryBar");
-  Inventory& inventoryBar = inventoryBarObject.AddComponent<Inventory>();
-  std::vector<engine::GameObject*> panels;
+  // The registry and what it holds (the shared scene's).
+  ReferenceManager& registry = *scene.registry;
+  GamePlayCanvasManager& canvas = *scene.canvas;
+  InstructionPanelEventListener& banner = *scene.banner;
+  engine::Animator& bannerAnimator = *scene.bannerAnimator;
+  engine::GameObject& timerPanel = *scene.timerPanel;
+  engine::GameObject& timerObject = scene.timer->GetGameObject();
+  Timer& timer = *scene.timer;
+  engine::Text& timerText = *scene.timerText;
+  engine::RichText& dialogueText = *scene.dialogueText;
+  ObjectivePanel& objectivePanel = *scene.objectivePanel;
+  BoyCaughtEventListener& caught = *scene.caught;
+  engine::RichText& caughtText = *scene.caughtText;
+  engine::GameObject& inventoryObject = scene.inventory->GetGameObject();
+  Inventory& pickableManager = *scene.inventory;
+  engine::GameObject& inventoryBarObject = scene.inventoryFrame->GetGameObject();
+  Inventory& inventoryBar = *scene.inventoryFrame;
+  std::vector<engine::GameObject*>& panels = scene.panels;
 
   // The level's objects.
-  engine::GameObject& levelObject = Make("Level", {}, false);
-  LevelScripts& level = levelObject.AddComponent<LevelScripts>();
+  engine::GameObject& levelObject = *scene.levelRoot;
+  LevelScripts& level = *scene.level;
   engine::GameObject& carCheckPoint = Make("CarCheckPoint", {}, false);
   engine::GameObject& keyObject = Make("KeyObject", {}, false);
   engine::GameObject& portal = Make("Portal");
@@ -135,33 +139,11 @@ struct House {
   engine::GameObject& dogSpot = Make("DogSpot", {-12, 0, -8});
 
   House() {
-    // Canvas: one panel per state, Controls shown.
-    for (int i = 0; i < 9; ++i) {
-      engine::GameObject& panel = Make("Panel" + std::to_string(i), {}, i == 0, &canvasObject);
-      panels.push_back(&panel);
-      canvas.AllUiPanel.push_back(panel.AsRef());
-    }
-    canvas.timerPanel = timerPanel.AsRef();
-    canvas.instructionPanelEventListener = banner.AsRef<InstructionPanelEventListener>();
-    canvas.timer = timer.AsRef<Timer>();
-    banner.animator = bannerAnimator.AsRef<engine::Animator>();
-    banner.tnstructionText = bannerText.AsRef<engine::Text>();
-    bannerAnimator.parameters = {{"instruction", engine::AnimatorParameterKind::Bool, false},
-                                 {"Show", engine::AnimatorParameterKind::Trigger, false},
-                                 {"Hide", engine::AnimatorParameterKind::Trigger, false}};
-    objectivePanel.objectiveText = objectiveLabel.AsRef<engine::Text>();
-    caught.text = caughtText.AsRef<engine::RichText>();
-
-    registry.gamePlayCanvasManager = canvas.AsRef<GamePlayCanvasManager>();
-    registry.objectivePanel = objectivePanel.AsRef<ObjectivePanel>();
-    registry.boyCaughtEventListener = caught.AsRef<BoyCaughtEventListener>();
-    registry.pickableManager = pickableManager.AsRef<Inventory>();
-    registry.inventory = inventoryBar.AsRef<Inventory>();
+    // The countdown's own object starts switched off.
+    timerObject.SetActive(false);
     registry.momAiHandler = mom.AsRef<MomAi>();
 
     // Timer.
-    timer.timerText = timerText.AsRef<engine::Text>();
-    timer.dialogueText = dialogueText.AsRef<engine::RichText>();
     timer.keyObject = keyObject.AsRef();
     timer.portalObjects = portal.AsRef();
     timer.pickables = keyItem.AsRef<Pickables>();
@@ -213,12 +195,11 @@ struct House {
     dad.dogStartPosition = dogStart.GetTransform().AsRef();
     dad.dogPosition = dogSpot.AsRef();
     dad.boy = boyObject.GetTransform().AsRef();
-
-    ReferenceManager::CurrentLevel = Level::Pilot;
   }
 
   // Wakes everything, builds the navigation mesh and makes this level the running one.
   void Wake() {
+    scene.Wake();
     root.SetActive(true);
     // Coarse voxels: the floor is flat and open, and the build stays quick.
     auto& nav = w->GetSystem<engine::NavMeshSystem>();
@@ -235,4 +216,4 @@ struct House {
 
 inline float RotationGap(const glm::quat& a, const glm::quat& b) { return 1.0f - std::abs(glm::dot(a, b)); }
 
-}  // namespace sound_ai_test
+}  // namespace house_test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,22 +24,21 @@
 #include "game/level_play/PlayerInteraction.h"
 #include "game/level_play/ReferenceManager.h"
 #include "support/TestWorld.h"
+#include "support/game/GameplayScene.h"
 
 namespace interaction_test {
 
 // Interactables lie on this layer; the view ray looks at it only.
 inline constexpr int kInteractableLayer = 8;
 
-// A gameplay scene cut down to what acting on the level touches: the registry, the in-level
-// canvas (nine panels, hint button, banner, objective panel, inventory bar with its button
-// template), a level controller that never plays its intro (disabled, so it has no first
-// frame), the save and sound services (no sounds configured: every Play logs
-// "Sound: <name> not found!", which the tests read), and the boy's eye with its view ray at
-// the origin, looking along +Z.
-class LevelFixture : public ::testing::Test {
+// The shared gameplay scene (registry, in-level canvas with its nine panels, hint button,
+// banner, objective panel, inventory bar with its button template, save and sound
+// services) with the level controller woken but disabled (it never plays its intro: it has
+// no first frame), eight objectives and a checkpoint, and the boy's eye with its view ray at
+// the origin, looking along +Z, its pick button and interaction icon on the Controls panel.
+class InteractionFixture : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   engine::World& world() { return *w_; }
   ReferenceManager& registry() { return *ReferenceManager::Instance; }
@@ -48,7 +48,7 @@ class LevelFixture : public ::testing::Test {
   ObjectivePanel& objectivePanel() { return *registry().objectivePanel; }
   LevelScripts& levelScript() { return *ReferenceManager::CurrentLevelScript; }
   engine::Transform& bar() { return *inventory().inventoryPanel; }
-  PlayerInteraction& viewRay() { return *world().Find("Player/Eye")->GetComponent<PlayerInteraction>(); }
+  PlayerInteraction& viewRay() { return *viewRay_; }
   CustomUiButton& pickButton() { return *viewRay().buttonPick; }
   engine::Image& icon() { return *viewRay().interactionImage; }
   engine::Animator& inventoryAnimator() { return *registry().inventoryAnim; }
@@ -68,8 +68,10 @@ class LevelFixture : public ::testing::Test {
 
   // Log lines of one kind, in order.
   static std::vector<std::string> LinesStartingWith(const engine::LogCapture& log, std::string_view prefix);
-  // The sounds asked for ("Click", "DoorOpen", ...), in order.
-  static std::vector<std::string> Sounds(const engine::LogCapture& log);
+  // The sounds the sound service played ("Click", "DoorOpen", ...) since the fixture was
+  // set up or the last ClearSounds(), in order.
+  const std::vector<std::string>& Sounds() const { return scene_->Sounds(); }
+  void ClearSounds() { scene_->ClearSounds(); }
   // How often the level controller completed an objective.
   static int Completions(const engine::LogCapture& log);
   // The inventory bar's live buttons (children not marked for destruction), in order.
@@ -77,12 +79,14 @@ class LevelFixture : public ::testing::Test {
   std::vector<std::string> BarLabels();
 
   testing_support::TestWorld w_;
+  std::unique_ptr<testing_support::GameplayScene> scene_;
+  PlayerInteraction* viewRay_ = nullptr;
 };
 
 void AddBoxCollider(engine::GameObject& object);
 
 template <class T>
-T& LevelFixture::Spawn(const std::string& name, glm::vec3 position) {
+T& InteractionFixture::Spawn(const std::string& name, glm::vec3 position) {
   engine::GameObject& object = world().CreateObject(name);
   object.SetLayer(kInteractableLayer);
   object.GetTransform().SetPosition(position);

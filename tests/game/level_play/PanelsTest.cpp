@@ -30,114 +30,78 @@
 #include "game/level_play/ResumeFinalEventListener.h"
 #include "game/level_play/Timer.h"
 #include "game/level_play/WinPanelEvent.h"
-#include "tests/game/panels/LoadingScenes.h"
+#include "support/game/GameplayScene.h"
+#include "support/game/SplashScenes.h"
 
 namespace {
 
 using testing_support::TestWorld;
 
-// Counts the enable steps of its object (a panel shown, or hidden and shown again).
+// Counts the enable steps of its object (a panel shown, or hidden and shown again) from
+// when it is added.
 class ShowProbe : public engine::Component {
  public:
   int shows = 0;
   void OnEnable() override { ++shows; }
 };
 
-// The pieces of the gameplay scene these panels touch, built in code: the registry with
-// four player objects, the in-level canvas with its nine panels (Caught and Resume carry
-// their listeners), the countdown under its timer panel, the instruction banner, the
-// inventory, a level controller with both parents (asleep: only their fields are used)
-// and eight checkpoints per level.
+// The shared gameplay scene with four player objects and no services, plus what these
+// panels touch beyond it: both parents under the (asleep) level root, only their fields
+// used; the key the resume offer gives; eight checkpoints per level; and the countdown and
+// its banner shown, as during a countdown.
 struct PanelsFixture {
   TestWorld w;
-  ReferenceManager* registry = nullptr;
-  GamePlayCanvasManager* canvas = nullptr;
-  BoyCaughtEventListener* caught = nullptr;
-  ResumeFinalEventListener* resume = nullptr;
-  Timer* timer = nullptr;
-  InstructionPanelEventListener* banner = nullptr;
-  Inventory* inventory = nullptr;
-  LevelScripts* level = nullptr;
+  testing_support::GameplayScene scene;
+  ReferenceManager* registry = scene.registry;
+  GamePlayCanvasManager* canvas = scene.canvas;
+  BoyCaughtEventListener* caught = scene.caught;
+  ResumeFinalEventListener* resume = scene.resume;
+  Timer* timer = scene.timer;
+  InstructionPanelEventListener* banner = scene.banner;
+  Inventory* inventory = scene.inventory;
+  LevelScripts* level = scene.level;
   MomAi* mom = nullptr;
   DadAi* dad = nullptr;
   Pickables* key = nullptr;
-  std::vector<engine::GameObject*> players;
-  std::vector<engine::GameObject*> panels;
+  std::vector<engine::GameObject*>& players = scene.players;
+  std::vector<engine::GameObject*>& panels = scene.panels;
 
-  explicit PanelsFixture(Level current = Level::Pilot) {
-    ReferenceManager::CurrentLevel = current;
-    registry = &w->CreateObject("GameManager").AddComponent<ReferenceManager>();
-    for (int i = 0; i < 4; ++i) {
-      players.push_back(&w->CreateObject("Player" + std::to_string(i)));
-      registry->playerObject.push_back(players.back()->AsRef());
-    }
+  static testing_support::GameplayOptions Options(Level current) {
+    testing_support::GameplayOptions options;
+    options.level = current;
+    options.players = 4;
+    options.saveService = false;
+    options.soundService = false;
+    return options;
+  }
 
-    // A level controller and parents that never wake: their objects stay inactive.
-    engine::GameObject& levelRoot = w->CreateObject("Level");
-    levelRoot.SetActive(false);
-    level = &levelRoot.AddComponent<LevelScripts>();
-    mom = &w->CreateObject("Mom", &levelRoot.GetTransform()).AddComponent<MomAi>();
-    dad = &w->CreateObject("Dad", &levelRoot.GetTransform()).AddComponent<DadAi>();
+  explicit PanelsFixture(Level current = Level::Pilot) : scene(*w, Options(current)) {
+    mom = &scene.Make("Mom", scene.levelRoot).AddComponent<MomAi>();
+    dad = &scene.Make("Dad", scene.levelRoot).AddComponent<DadAi>();
     level->momAi = mom->AsRef<MomAi>();
     level->dadAi = dad->AsRef<DadAi>();
     registry->momAiHandler = mom->AsRef<MomAi>();
-    ReferenceManager::CurrentLevelScript = level->AsRef<LevelScripts>();
 
-    engine::GameObject& canvasObject = w->CreateObject("GameCanvas");
-    canvas = &canvasObject.AddComponent<GamePlayCanvasManager>();
-    registry->gamePlayCanvasManager = canvas->AsRef<GamePlayCanvasManager>();
-    const char* names[] = {"Controls", "Win", "Lose", "Pause", "Objectives", "FadePanel", "Caught", "TakingHint", "Resume"};
-    for (const char* name : names) {
-      engine::GameObject& panel = w->CreateObject(name, &canvasObject.GetTransform());
-      panel.SetActive(panels.empty());
-      panels.push_back(&panel);
-      canvas->AllUiPanel.push_back(panel.AsRef());
-    }
-    caught = &Panel(CanvasStates::Caught).AddComponent<BoyCaughtEventListener>();
-    caught->text = Panel(CanvasStates::Caught).AddComponent<engine::RichText>().AsRef<engine::RichText>();
-    registry->boyCaughtEventListener = caught->AsRef<BoyCaughtEventListener>();
-    resume = &Panel(CanvasStates::Resume).AddComponent<ResumeFinalEventListener>();
-    resume->text = Panel(CanvasStates::Resume).AddComponent<engine::Text>().AsRef<engine::Text>();
-
-    engine::GameObject& bannerObject = w->CreateObject("Banner", &canvasObject.GetTransform());
-    banner = &bannerObject.AddComponent<InstructionPanelEventListener>();
-    banner->animator = bannerObject.AddComponent<engine::Animator>().AsRef<engine::Animator>();
-    banner->tnstructionText = bannerObject.AddComponent<engine::Text>().AsRef<engine::Text>();
-    canvas->instructionPanelEventListener = banner->AsRef<InstructionPanelEventListener>();
-
-    engine::GameObject& inventoryObject = w->CreateObject("Inventory");
-    inventory = &inventoryObject.AddComponent<Inventory>();
-    registry->pickableManager = inventory->AsRef<Inventory>();
-    engine::GameObject& keyObject = w->CreateObject("Key");
-    keyObject.SetActive(false);
-    key = &keyObject.AddComponent<Pickables>();
+    key = &scene.Make("Key", nullptr, false).AddComponent<Pickables>();
     resume->pickableToGive = key->AsRef<Pickables>();
-
     for (int i = 0; i < 8; ++i) {
       resume->checkPoint.push_back(CheckPoint("Pilot", i).AsRef());
       resume->checkPointLevel2.push_back(CheckPoint("Wexhollow", i).AsRef());
     }
 
-    // The countdown lies under the timer panel; both start shown, as during a countdown.
-    engine::GameObject& timerPanel = w->CreateObject("TimerPanel", &canvasObject.GetTransform());
-    timerPanel.SetActive(false);
-    canvas->timerPanel = timerPanel.AsRef();
-    engine::GameObject& timerObject = w->CreateObject("Timer", &timerPanel.GetTransform());
-    timer = &timerObject.AddComponent<Timer>();
-    timer->timerText = timerObject.AddComponent<engine::Text>().AsRef<engine::Text>();
-    timer->portalObjects = w->CreateObject("Portal").AsRef();
-    canvas->timer = timer->AsRef<Timer>();
-    timerPanel.SetActive(true);
+    timer->portalObjects = scene.Make("Portal").AsRef();
+    scene.timerPanel->SetActive(true);
+    scene.bannerObject->SetActive(true);
   }
 
-  engine::GameObject& Panel(CanvasStates state) { return *panels[static_cast<std::size_t>(state)]; }
+  engine::GameObject& Panel(CanvasStates state) { return scene.Panel(state); }
   engine::GameObject& TimerObject() { return timer->GetGameObject(); }
   bool PlayerShown() { return players[1]->ActiveSelf() && players[2]->ActiveSelf(); }
   bool PlayerHidden() { return !players[1]->ActiveSelf() && !players[2]->ActiveSelf(); }
 
   // Checkpoint i of a level: a distinct place and facing per level and index.
   engine::GameObject& CheckPoint(const std::string& levelName, int i) {
-    engine::GameObject& cp = w->CreateObject(levelName + "CheckPoint" + std::to_string(i));
+    engine::GameObject& cp = scene.Make(levelName + "CheckPoint" + std::to_string(i));
     const float side = levelName == "Pilot" ? 1.0f : -1.0f;
     cp.GetTransform().SetPosition({side * (i + 1.0f), 0.5f, 2.0f * i});
     cp.GetTransform().SetEulerAngles({0.0f, 20.0f * i + (side > 0 ? 0.0f : 200.0f), 0.0f});
@@ -268,7 +232,6 @@ TEST(ResumePanel, CrossShowsLoseAndOkWithoutADeliveredAdDoesNothing) {
     EXPECT_TRUE(f.PlayerHidden()) << "the player stays hidden on the Lose panel";
     EXPECT_FALSE(log.HasErrors());
   }
-  KvzAdsManager::_Instance = nullptr;
 }
 
 TEST(ResumePanel, TheRewardPutsThePlayerAtTheCheckpointOfTheObjectiveAndSetsUpPlay) {
@@ -355,7 +318,7 @@ TEST(ResumePanel, TheQuestionIsSetInCapitalsEachTimeThePanelShows) {
 // The gameplay scene of a three-scene build list with the Win panel's handler, the
 // registry and the kept services added in code.
 struct WinFixture {
-  panels_test::ThreeSceneAssets assets;
+  testing_support::ThreeSceneAssets assets;
   TestWorld w{assets.dir.Path()};
   WinPanelEvent* win = nullptr;
 

@@ -47,7 +47,6 @@ TEST(AlertText, SetsTheTextOfTheRunningLevelWhenEnabled) {
     o.SetActive(true);
     EXPECT_EQ(label.text, c.shown);
   }
-  ReferenceManager::CurrentLevel = Level::Pilot;
 }
 
 TEST(AutoUppercaseText, UppercasesEveryLabelKindOnItsObjectWhenItWakes) {
@@ -93,8 +92,6 @@ class LevelToUseThisItemTest : public ::testing::Test {
     rule_ = &o.AddComponent<LevelToUseThisItem>();
     rule_->hander = handler_;
   }
-  ~LevelToUseThisItemTest() override { ReferenceManager::CurrentLevel = Level::Pilot; }
-
   testing_support::TestWorld w_;
   engine::Ref<DoorHandler> handler_;
   LevelToUseThisItem* rule_ = nullptr;

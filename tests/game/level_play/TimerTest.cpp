@@ -9,7 +9,7 @@
 
 namespace {
 
-using sound_ai_test::House;
+using house_test::House;
 
 const char* const kLines[] = {"Henry? Is that you?", "Why is the TV on...?", "Oh! That's my favorite show!",
                               "Let's watch it... I'll bring the snacks!"};

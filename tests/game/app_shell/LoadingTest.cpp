@@ -11,11 +11,11 @@
 #include "game/app_shell/CanvasScriptSplash.h"
 #include "game/app_shell/SceneSwitch.h"
 #include "game/app_shell/SmoothLoading.h"
-#include "tests/game/panels/LoadingScenes.h"
+#include "support/game/SplashScenes.h"
 
 namespace {
 
-using panels_test::ThreeSceneAssets;
+using testing_support::ThreeSceneAssets;
 using testing_support::TestWorld;
 
 constexpr int kMenu = 1;

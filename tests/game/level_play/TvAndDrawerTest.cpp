@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LevelFixture.h"
+#include "InteractionFixture.h"
 #include "engine/core/Math.h"
 #include "engine/device/Device.h"
 #include "game/level_play/Drawer.h"
@@ -13,10 +13,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Television : public LevelFixture {
+class Television : public InteractionFixture {
  protected:
   void SetUp() override {
-    LevelFixture::SetUp();
+    InteractionFixture::SetUp();
     remote_ = &Spawn<Pickables>("Remote");
     remote_->myPickableName = PickableName::carKeys;  // handlers that only click
     batteries_ = &Spawn<Pickables>("Batteries");
@@ -158,7 +158,7 @@ TEST_F(Television, PickUpAndDropAlwaysLog) {
   EXPECT_EQ(log.Lines(), (Lines{"TV cannot be picked up.", "TV cannot be dropped."}));
 }
 
-class DrawerSlide : public LevelFixture {
+class DrawerSlide : public InteractionFixture {
  protected:
   Drawer& MakeDrawer() {
     Drawer& d = Spawn<Drawer>("Drawer", {0.0f, 0.0f, 0.0f});

@@ -33,6 +33,7 @@
 #include "game/level_play/ReferenceManager.h"
 #include "game/level_play/Timer.h"
 #include "support/TestWorld.h"
+#include "support/game/GameplayScene.h"
 
 namespace level_flow_test {
 
@@ -41,12 +42,7 @@ constexpr int kObjectiveCount = 8;
 // Cut scenes of the fixture run this long, so that nothing ends them by accident.
 constexpr double kCutSceneSeconds = 3.0;
 
-// Counts the enables of its object: a panel hidden and shown again is enabled again.
-class EnableCounter : public engine::Component {
- public:
-  int enables = 0;
-  void OnEnable() override { ++enables; }
-};
+using testing_support::EnableCounter;
 
 // A carried item that does nothing.
 class TestItem : public engine::Component, public IInteractable {
@@ -59,10 +55,11 @@ class TestItem : public engine::Component, public IInteractable {
   std::string GetItsName() override { return GetGameObject().GetName(); }
 };
 
-// The gameplay scene's level-flow part, built in code: the registry, the canvas with its
-// nine panels, the objective panel, the banner, the countdown, the cut-scene player with
-// the scene camera as its first child, the cut-scene handler, three player objects and
-// one level root whose controller has eight objectives, cut scenes and hint entries.
+// The gameplay scene's level-flow part: the shared gameplay scene (registry, canvas with its
+// nine panels, objective panel, banner, countdown, inventory, save service, three player
+// objects, the level root), plus the cut-scene player with the scene camera as its first
+// child, the cut-scene handler, and a level controller with eight objectives, cut scenes
+// and hint entries.
 struct Flow {
   struct Options {
     Level level = Level::Pilot;
@@ -75,28 +72,29 @@ struct Flow {
 
   testing_support::TempDir assets;
   testing_support::TestWorld w;
-  SaveAndLoadSystem* save = nullptr;
-  ReferenceManager* registry = nullptr;
-  GamePlayCanvasManager* canvas = nullptr;
-  std::vector<engine::GameObject*> panels;
-  std::vector<EnableCounter*> panelEnables;
-  CustomUiButton* hintButton = nullptr;
-  ObjectivePanel* objectivePanel = nullptr;
-  engine::Text* objectiveLabel = nullptr;
-  InstructionPanelEventListener* banner = nullptr;
-  engine::Animator* bannerAnimator = nullptr;
-  engine::Text* bannerText = nullptr;
-  engine::GameObject* timerPanel = nullptr;
-  Timer* timer = nullptr;
-  Inventory* inventory = nullptr;
+  testing_support::GameplayScene scene;
+  SaveAndLoadSystem* save = scene.save;
+  ReferenceManager* registry = scene.registry;
+  GamePlayCanvasManager* canvas = scene.canvas;
+  std::vector<engine::GameObject*>& panels = scene.panels;
+  std::vector<EnableCounter*>& panelEnables = scene.panelEnables;
+  CustomUiButton* hintButton = scene.hintButton;
+  ObjectivePanel* objectivePanel = scene.objectivePanel;
+  engine::Text* objectiveLabel = scene.objectiveLabel;
+  InstructionPanelEventListener* banner = scene.banner;
+  engine::Animator* bannerAnimator = scene.bannerAnimator;
+  engine::Text* bannerText = scene.bannerText;
+  engine::GameObject* timerPanel = scene.timerPanel;
+  Timer* timer = scene.timer;
+  Inventory* inventory = scene.inventory;
   engine::PlayableDirector* director = nullptr;
   engine::GameObject* sceneCamera = nullptr;
   engine::GameObject* handlerObject = nullptr;
   CutSceneHandler* handler = nullptr;
   engine::GameObject* character = nullptr;
-  std::vector<engine::GameObject*> players;
-  engine::GameObject* levelRoot = nullptr;
-  LevelScripts* level = nullptr;
+  std::vector<engine::GameObject*>& players = scene.players;
+  engine::GameObject* levelRoot = scene.levelRoot;
+  LevelScripts* level = scene.level;
   std::vector<engine::TimelineAsset*> cutScenes;
   std::vector<engine::Outline*> hints;
   std::vector<engine::GameObject*> hintCameras;
@@ -105,10 +103,7 @@ struct Flow {
   engine::GameObject* levelPosition = nullptr;
   engine::GameObject* extraPosition = nullptr;
 
-  explicit Flow(Options options) : w(AssetsWithScenes()) {
-    Prepare(options);
-    Build(options);
-  }
+  explicit Flow(Options options) : w(AssetsWithScenes()), scene(*w, SceneOptions(options)) { Build(options); }
   Flow() : Flow(Options{}) {}
 
   engine::World& World() { return *w; }
@@ -138,9 +133,7 @@ struct Flow {
   }
 
   engine::GameObject& Make(const std::string& name, engine::GameObject* parent = nullptr, bool active = true) {
-    engine::GameObject& o = w->CreateObject(name, parent ? &parent->GetTransform() : nullptr);
-    o.SetActive(active);
-    return o;
+    return scene.Make(name, parent, active);
   }
 
   // A splash canvas with its loading screen, registered as the scene's.
@@ -184,22 +177,15 @@ struct Flow {
     return ref;
   }
 
-  bool PanelShown(CanvasStates s) const { return panels[static_cast<std::size_t>(s)]->ActiveSelf(); }
-  int ShownPanelCount() const {
-    int n = 0;
-    for (auto* p : panels) n += p->ActiveSelf() ? 1 : 0;
-    return n;
-  }
+  bool PanelShown(CanvasStates s) const { return scene.PanelShown(s); }
+  int ShownPanelCount() const { return scene.ShownPanelCount(); }
 
  private:
-  static void Prepare(const Options& options) {
-    // Statics of the types outlive a test's world; a new gameplay scene starts clean.
-    ReferenceManager::Instance = {};
-    ReferenceManager::CurrentLevelScript = {};
-    ReferenceManager::CurrentLevel = options.level;
-    KvzAdsManager::_Instance = {};
-    CanvasScriptSplash::instance = {};
-    Quillmere::SoundManager::instance = {};
+  static testing_support::GameplayOptions SceneOptions(const Options& options) {
+    testing_support::GameplayOptions scene;
+    scene.level = options.level;
+    scene.soundService = false;
+    return scene;
   }
 
   std::filesystem::path AssetsWithScenes() {
@@ -211,65 +197,9 @@ struct Flow {
   }
 
   void Build(const Options& options) {
-    save = &Make("Services").AddComponent<SaveAndLoadSystem>();
-    SaveAndLoadSystem::Instance = save->AsRef<SaveAndLoadSystem>();
-
-    registry = &Make("GameManager").AddComponent<ReferenceManager>();
-    ReferenceManager::Instance = registry->AsRef<ReferenceManager>();
-
-    for (int i = 0; i < 3; ++i) {
-      players.push_back(&Make("Player" + std::to_string(i)));
-      registry->playerObject.push_back(players.back()->AsRef());
-    }
-
-    // Canvas and its panels; the Controls panel is the one shown at start.
-    engine::GameObject& canvasObject = Make("Canvas");
-    for (int i = 0; i < kPanelCount; ++i) {
-      engine::GameObject& panel = Make("Panel" + std::to_string(i), &canvasObject, i == 0);
-      panels.push_back(&panel);
-      panelEnables.push_back(&panel.AddComponent<EnableCounter>());
-    }
-    hintButton = &Make("HintButton", &canvasObject).AddComponent<CustomUiButton>();
-    timerPanel = &Make("TimerPanel", &canvasObject, false);
-    engine::GameObject& timerObject = Make("Timer", timerPanel, false);
-    timer = &timerObject.AddComponent<Timer>();
+    // The countdown's own object starts switched off here, with 12 s on it.
+    timer->GetGameObject().SetActive(false);
     timer->timeRemaining = 12.0f;
-
-    engine::GameObject& bannerObject = Make("Banner", &canvasObject, false);
-    bannerAnimator = &bannerObject.AddComponent<engine::Animator>();
-    bannerAnimator->parameters = {{"Show", engine::AnimatorParameterKind::Trigger, false},
-                                  {"Hide", engine::AnimatorParameterKind::Trigger, false},
-                                  {"instruction", engine::AnimatorParameterKind::Bool, false}};
-    bannerText = &Make("BannerText", &bannerObject).AddComponent<engine::Text>();
-    banner = &bannerObject.AddComponent<InstructionPanelEventListener>();
-    banner->animator = bannerAnimator->AsRef<engine::Animator>();
-    banner->tnstructionText = bannerText->AsRef<engine::Text>();
-
-    canvas = &canvasObject.AddComponent<GamePlayCanvasManager>();
-    for (auto* p : panels) canvas->AllUiPanel.push_back(p->AsRef());
-    canvas->customUIButton = hintButton->AsRef<CustomUiButton>();
-    canvas->timerPanel = timerPanel->AsRef();
-    canvas->timer = timer->AsRef<Timer>();
-    canvas->instructionPanelEventListener = banner->AsRef<InstructionPanelEventListener>();
-    registry->gamePlayCanvasManager = canvas->AsRef<GamePlayCanvasManager>();
-
-    engine::GameObject& objectiveObject = Make("ObjectivePanel");
-    objectiveLabel = &Make("Label", &objectiveObject).AddComponent<engine::Text>();
-    objectivePanel = &objectiveObject.AddComponent<ObjectivePanel>();
-    objectivePanel->objectiveText = objectiveLabel->AsRef<engine::Text>();
-    registry->objectivePanel = objectivePanel->AsRef<ObjectivePanel>();
-
-    // The inventory bar: a panel and an inactive button template.
-    engine::GameObject& inventoryObject = Make("Inventory");
-    inventory = &inventoryObject.AddComponent<Inventory>();
-    inventory->inventoryPanel = Make("Bar", &inventoryObject).GetTransform().AsRef();
-    engine::GameObject& templ = Make("ButtonTemplate", &inventoryObject, false);
-    templ.AddComponent<engine::Image>();
-    auto& templButton = templ.AddComponent<CustomUiButton>();
-    templButton.buttonText = Make("Text", &templ).AddComponent<engine::Text>().AsRef<engine::Text>();
-    inventory->buttonTemplate = templButton.AsRef<CustomUiButton>();
-    registry->pickableManager = inventory->AsRef<Inventory>();
-    registry->inventory = inventory->AsRef<Inventory>();
 
     // The cut-scene player, inactive until the level starts; its first child is the camera.
     engine::GameObject& directorObject = Make("CutScenePlayer", nullptr, false);
@@ -283,9 +213,7 @@ struct Flow {
     character = &Make("CutSceneCharacter", nullptr, false);
     registry->cutsceneCharacterOnbject = character->AsRef();
 
-    // The level root, inactive as loaded.
-    levelRoot = &Make("Level", nullptr, false);
-    level = &levelRoot->AddComponent<LevelScripts>();
+    // The level root stays inactive, as loaded.
     auto& mom = Make("Mom", levelRoot, false).AddComponent<MomAi>();
     level->momAi = mom.AsRef<MomAi>();
     levelPosition = &Make("LevelPosition", levelRoot);

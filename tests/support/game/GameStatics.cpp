@@ -1,0 +1,47 @@
+#include "support/game/GameStatics.h"
+
+#include <gtest/gtest.h>
+
+#include "game/ad_mediation/AppLovinMax.h"
+#include "game/ad_mediation/KVZ_Admob.h"
+#include "game/ad_mediation/KvzAdsManager.h"
+#include "game/app_shell/CanvasScriptSplash.h"
+#include "game/app_shell/GlobalConstant.h"
+#include "game/app_shell/SaveAndLoadSystem.h"
+#include "game/app_shell/SoundManager.h"
+#include "game/level_play/ReferenceManager.h"
+#include "game/remote_config_analytics/KVZ_AnalyticalManager.h"
+
+namespace testing_support {
+
+void ResetGameStatics() {
+  // Singletons.
+  ReferenceManager::Instance = {};
+  ReferenceManager::CurrentLevelScript = {};
+  SaveAndLoadSystem::Instance = {};
+  Quillmere::SoundManager::instance = {};
+  CanvasScriptSplash::instance = {};
+  KvzAdsManager::_Instance = {};
+  AppLovinMax::Instance = {};
+  KVZ_AnalyticalManager::instance = {};
+  // Switches and settings.
+  ReferenceManager::CurrentLevel = Level::Pilot;
+  KVZ_Admob::isInterstialAdPresent = false;
+  GlobalConstant::ResetToDefaults();
+}
+
+namespace {
+
+class ResetBeforeEachTest final : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { ResetGameStatics(); }
+};
+
+// Installed while the test program starts, before any test runs.
+[[maybe_unused]] const bool kInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ResetBeforeEachTest);
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace testing_support
