@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -90,7 +91,8 @@ struct CurrentStack {
   int size = 0;
   std::uint64_t lastId = 0;
 };
-thread_local CurrentStack gCurrent;
+// Initial-exec: the engine is linked at start-up, never loaded later, so its TLS is static.
+__attribute__((tls_model("initial-exec"))) thread_local CurrentStack gCurrent;
 
 }  // namespace
 
@@ -238,8 +240,9 @@ bool World::StepUntil(const std::function<bool()>& condition, double maxRealSeco
 
 void World::Step(double realSeconds) {
   ENGINE_CHECK(!inFrame_, "Step called inside a frame");
-  // The frame's callbacks see this world as the current one.
-  CurrentWorld current(*this);
+  // The frame's callbacks see this world as the current one (it usually is already).
+  std::optional<CurrentWorld> current;
+  if (CurrentOrNull() != this) current.emplace(*this);
   inFrame_ = true;
   // 1. clocks, input, continuations
   time_.Advance(realSeconds);
