@@ -78,21 +78,20 @@ void AppLovinMax::OnSdkInitialized() {
   InitializeRewardedAds();
 }
 
+template <class... Args>
+engine::services::max::Subscription AppLovinMax::Bind(engine::services::max::SdkEvent<Args...>& event,
+                                                      void (AppLovinMax::*handler)(const Args&...)) {
+  return event.Subscribe([this, handler](const Args&... args) { (this->*handler)(args...); });
+}
+
 void AppLovinMax::InitializeInterstitialAds() {
   if (!GlobalConstant::AdsON) return;
   auto& events = Sdk().interstitial;
   interstitialEvents_.clear();
-  interstitialEvents_.push_back(events.onAdLoaded.Subscribe([this](const std::string& id, const MaxAdInfo& info) {
-    OnInterstitialLoadedEvent(id, info);
-  }));
-  interstitialEvents_.push_back(events.onAdLoadFailed.Subscribe([this](const std::string& id, const ErrorOrNone& error) {
-    OnInterstitialFailedEvent(id, error);
-  }));
-  interstitialEvents_.push_back(events.onAdDisplayFailed.Subscribe(
-      [this](const std::string& id, const ErrorOrNone& error, const MaxAdInfo& info) { InterstitialFailedToDisplayEvent(id, error, info); }));
-  interstitialEvents_.push_back(events.onAdHidden.Subscribe([this](const std::string& id, const MaxAdInfo& info) {
-    OnInterstitialDismissedEvent(id, info);
-  }));
+  interstitialEvents_.push_back(Bind(events.onAdLoaded, &AppLovinMax::OnInterstitialLoadedEvent));
+  interstitialEvents_.push_back(Bind(events.onAdLoadFailed, &AppLovinMax::OnInterstitialFailedEvent));
+  interstitialEvents_.push_back(Bind(events.onAdDisplayFailed, &AppLovinMax::InterstitialFailedToDisplayEvent));
+  interstitialEvents_.push_back(Bind(events.onAdHidden, &AppLovinMax::OnInterstitialDismissedEvent));
   // The router's operations use no state of a router, so the report goes out whichever
   // router is registered (or none).
   interstitialEvents_.push_back(events.onAdRevenuePaid.Subscribe(&KVZ_AnalyticalManager::Revenue_ReportMax));
@@ -102,25 +101,13 @@ void AppLovinMax::InitializeInterstitialAds() {
 void AppLovinMax::InitializeRewardedAds() {
   auto& events = Sdk().rewarded;
   rewardedEvents_.clear();
-  rewardedEvents_.push_back(events.onAdLoaded.Subscribe([this](const std::string& id, const MaxAdInfo& info) {
-    OnRewardedAdLoadedEvent(id, info);
-  }));
-  rewardedEvents_.push_back(events.onAdLoadFailed.Subscribe([this](const std::string& id, const ErrorOrNone& error) {
-    OnRewardedAdFailedEvent(id, error);
-  }));
-  rewardedEvents_.push_back(events.onAdDisplayFailed.Subscribe(
-      [this](const std::string& id, const ErrorOrNone& error, const MaxAdInfo& info) { OnRewardedAdFailedToDisplayEvent(id, error, info); }));
-  rewardedEvents_.push_back(events.onAdDisplayed.Subscribe([this](const std::string& id, const MaxAdInfo& info) {
-    OnRewardedAdDisplayedEvent(id, info);
-  }));
-  rewardedEvents_.push_back(events.onAdClicked.Subscribe([this](const std::string& id, const MaxAdInfo& info) {
-    OnRewardedAdClickedEvent(id, info);
-  }));
-  rewardedEvents_.push_back(events.onAdHidden.Subscribe([this](const std::string& id, const MaxAdInfo& info) {
-    OnRewardedAdDismissedEvent(id, info);
-  }));
-  rewardedEvents_.push_back(events.onAdReceivedReward.Subscribe(
-      [this](const std::string& id, const MaxReward& reward, const MaxAdInfo& info) { OnRewardedAdReceivedRewardEvent(id, reward, info); }));
+  rewardedEvents_.push_back(Bind(events.onAdLoaded, &AppLovinMax::OnRewardedAdLoadedEvent));
+  rewardedEvents_.push_back(Bind(events.onAdLoadFailed, &AppLovinMax::OnRewardedAdFailedEvent));
+  rewardedEvents_.push_back(Bind(events.onAdDisplayFailed, &AppLovinMax::OnRewardedAdFailedToDisplayEvent));
+  rewardedEvents_.push_back(Bind(events.onAdDisplayed, &AppLovinMax::OnRewardedAdDisplayedEvent));
+  rewardedEvents_.push_back(Bind(events.onAdClicked, &AppLovinMax::OnRewardedAdClickedEvent));
+  rewardedEvents_.push_back(Bind(events.onAdHidden, &AppLovinMax::OnRewardedAdDismissedEvent));
+  rewardedEvents_.push_back(Bind(events.onAdReceivedReward, &AppLovinMax::OnRewardedAdReceivedRewardEvent));
   rewardedEvents_.push_back(events.onAdRevenuePaid.Subscribe(&KVZ_AnalyticalManager::Revenue_ReportMax));
   LoadRewardedAd();
 }

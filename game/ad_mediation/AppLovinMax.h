@@ -96,6 +96,9 @@ class AppLovinMax : public engine::Component {
   void ClearDueLoad(std::optional<ScheduledLoad>& scheduled) const;
 
   engine::services::max::MaxSdk& Sdk() const;
+  // Subscribes one of this driver's handlers to an SDK event.
+  template <class... Args>
+  engine::services::max::Subscription Bind(engine::services::max::SdkEvent<Args...>& event, void (AppLovinMax::*handler)(const Args&...));
 
   // The driver's handlers on the SDK's events; they go with the driver. Subscribing again
   // (a second Init) replaces them, so each event has one handler of this driver.
