@@ -28,6 +28,7 @@ void ScenarioRunner::Frame() {
 }
 
 bool ScenarioRunner::WaitFor(double seconds) {
+  if (!(seconds >= 0.0 && seconds <= kMaxScenarioSeconds)) return false;
   const double startGame = world_.GetTime().GetTime();
   const double startReal = world_.GetTime().GetRealtime();
   while (true) {
@@ -65,16 +66,25 @@ engine::GameObject* ScenarioRunner::FindObject(const std::string& name) const {
 }
 
 bool ScenarioRunner::Evaluate(const std::vector<std::string>& words, std::size_t first, std::string& detail) {
+  if (conditionDepth_ == 0) invalidCondition_.clear();
+  bool held = false;
   if (first >= words.size()) {
-    detail = "missing condition";
-    return false;
+    invalidCondition_ = "missing condition";
+  } else if (conditionDepth_ >= kMaxConditionDepth) {
+    invalidCondition_ = fmt::format("conditions nest deeper than {}", kMaxConditionDepth);
+  } else if (auto it = conditions_.find(words[first]); it == conditions_.end()) {
+    invalidCondition_ = "unknown condition '" + words[first] + "'";
+  } else {
+    struct Nesting {
+      int& depth;
+      explicit Nesting(int& d) : depth(d) { ++depth; }
+      ~Nesting() { --depth; }
+    } nesting(conditionDepth_);
+    held = it->second(*this, words, first, detail);
   }
-  auto it = conditions_.find(words[first]);
-  if (it == conditions_.end()) {
-    detail = "unknown condition '" + words[first] + "'";
-    return false;
-  }
-  return it->second(*this, words, first, detail);
+  if (invalidCondition_.empty()) return held;
+  detail = invalidCondition_;
+  return false;
 }
 
 bool ScenarioRunner::RunStep(const ScenarioStep& step) {

@@ -58,12 +58,19 @@ class ScenarioRunner {
   // Steps one frame at the fixed step and lets the observers look.
   void Frame();
   // Steps frames for `seconds` of game time (of real time while game time is frozen);
-  // false when time does not advance.
+  // false when time does not advance, or when `seconds` is beyond kMaxScenarioSeconds.
   bool WaitFor(double seconds);
   // Records the failure of a step and returns false.
   bool Fail(const ScenarioStep& step, const std::string& message);
-  // Evaluates the condition that starts at words[first].
+  // Evaluates the condition that starts at words[first]. A condition that cannot be
+  // evaluated (missing, unknown, or nested deeper than kMaxConditionDepth) fails the whole
+  // evaluation, even under a `not`, and ConditionInvalid() then says so.
   bool Evaluate(const std::vector<std::string>& words, std::size_t first, std::string& detail);
+  // Whether the last evaluation met a condition that cannot be evaluated: no frame can
+  // change its result.
+  bool ConditionInvalid() const { return !invalidCondition_.empty(); }
+  // Conditions nest (`not not ...`) at most this deep.
+  static constexpr int kMaxConditionDepth = 32;
   engine::GameObject* FindObject(const std::string& name) const;
   // Every line of the engine log since the run began.
   const std::vector<std::string>& LogLines() const { return log_; }
@@ -80,6 +87,8 @@ class ScenarioRunner {
   std::vector<std::string> log_;
   int logSink_ = 0;
   bool sceneLoaded_ = false;
+  int conditionDepth_ = 0;
+  std::string invalidCondition_;  // why the evaluation under way cannot be evaluated
   std::map<std::string, StepHandler, std::less<>> steps_;
   std::map<std::string, ConditionHandler, std::less<>> conditions_;
   std::vector<FrameObserver> observers_;

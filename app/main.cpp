@@ -5,20 +5,27 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <random>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "RunFolder.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "steps/Steps.h"
 
 #ifndef QUILLMERE_SOURCE_DIR
 #define QUILLMERE_SOURCE_DIR "."
 #endif
 
 namespace {
+
+// The frame step: below a millisecond game time hardly moves (a wait would take forever),
+// above a second nothing in the game behaves.
+constexpr double kMinStep = 0.001;
+constexpr double kMaxStep = 1.0;
 
 struct Options {
   std::string scenario;
@@ -35,7 +42,8 @@ void PrintUsage() {
                "       quillmere --scene NAME|INDEX [--frames N] [--data-dir DIR] [--step SECONDS]\n"
                "  Without arguments it plays the Pilot walkthrough (tests/scenarios/pilot_walkthrough.scenario).\n"
                "  A scenario runs with a fresh, temporary data folder unless --data-dir is given; --log also\n"
-               "  prints the engine log. --scene runs a scene for N frames (default 600) and prints the log.\n");
+               "  prints the engine log. --scene runs a scene for N frames (default 600) and prints the log.\n"
+               "  --step is the frame step, from 0.001 to 1 s (default 1/60).\n");
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -52,12 +60,7 @@ bool Parse(int argc, char** argv, Options& options) {
     } else if (arg == "--frames" && hasValue) {
       if (!ParseInt(argv[++i], options.frames) || options.frames < 0) return false;
     } else if (arg == "--step" && hasValue) {
-      try {
-        options.step = std::stod(argv[++i]);
-      } catch (...) {
-        return false;
-      }
-      if (!(options.step > 0.0)) return false;
+      if (!runner::ParseSeconds(argv[++i], options.step) || options.step < kMinStep || options.step > kMaxStep) return false;
     } else if (arg == "--data-dir" && hasValue) {
       options.dataDir = argv[++i];
     } else if (arg == "--log") {
@@ -78,23 +81,6 @@ void PrintLogLine(const engine::LogEntry& e) {
     std::printf("    %s: %s\n", std::string(engine::ToString(e.level)).c_str(), e.text.c_str());
   }
 }
-
-// A fresh data folder for one run, removed afterwards.
-class RunFolder {
- public:
-  RunFolder() {
-    path_ = std::filesystem::temp_directory_path() / ("quillmere-run-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(path_);
-  }
-  ~RunFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 int RunScene(const Options& options) {
   engine::Log::AddSink(PrintLogLine);
@@ -124,10 +110,17 @@ int RunScenario(const Options& options) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  RunFolder folder;
+  std::optional<runner::RunFolder> folder;  // only when no data folder is given
+  if (options.dataDir.empty()) {
+    folder.emplace();
+    if (folder->Path().empty()) {
+      std::fprintf(stderr, "cannot make a temporary data folder: %s\n", folder->Error().c_str());
+      return 2;
+    }
+  }
   engine::WorldOptions worldOptions;
   worldOptions.fixedStep = options.step;
-  worldOptions.dataDir = options.dataDir.empty() ? folder.Path() : std::filesystem::path(options.dataDir);
+  worldOptions.dataDir = folder ? folder->Path() : std::filesystem::path(options.dataDir);
   engine::World world(worldOptions);
   const int sink = engine::Log::AddSink([&options](const engine::LogEntry& e) {
     if (options.log || e.level != engine::LogLevel::Info) PrintLogLine(e);

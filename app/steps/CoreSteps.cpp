@@ -56,7 +56,8 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
 
   runner.AddStep("wait", [](ScenarioRunner& r, const ScenarioStep& step) {
     double seconds = 0;
-    if (step.args.size() != 1 || !ParseSeconds(step.args[0], seconds)) return r.Fail(step, "wait needs seconds");
+    if (step.args.size() != 1 || !ParseSeconds(step.args[0], seconds))
+      return r.Fail(step, fmt::format("wait needs seconds from 0 to {}", kMaxScenarioSeconds));
     return r.WaitFor(seconds) ? true : r.Fail(step, "time does not advance");
   });
 
@@ -64,12 +65,14 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
     std::vector<std::string> words = step.args;
     double timeout = kDefaultWaitTimeout;
     if (words.size() >= 2 && words[words.size() - 2] == "timeout") {
-      if (!ParseSeconds(words.back(), timeout)) return r.Fail(step, "timeout needs seconds");
+      if (!ParseSeconds(words.back(), timeout))
+        return r.Fail(step, fmt::format("timeout needs seconds from 0 to {}", kMaxScenarioSeconds));
       words.resize(words.size() - 2);
     }
     const double start = r.World().GetTime().GetRealtime();
     std::string detail;
     while (!r.Evaluate(words, 0, detail)) {
+      if (r.ConditionInvalid()) return r.Fail(step, detail);
       if (r.World().GetTime().GetRealtime() - start > timeout)
         return r.Fail(step, fmt::format("still not after {} s ({})", timeout, detail));
       r.Frame();

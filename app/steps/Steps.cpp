@@ -1,7 +1,6 @@
 #include "steps/Steps.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace runner {
 
@@ -18,13 +17,11 @@ bool ParseInt(const std::string& text, int& out) {
 }
 
 bool ParseSeconds(const std::string& text, double& out) {
-  try {
-    std::size_t used = 0;
-    out = std::stod(text, &used);
-    return used == text.size() && out >= 0.0 && std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  if (ec != std::errc() || end != text.data() + text.size() || !(value >= 0.0 && value <= kMaxScenarioSeconds)) return false;
+  out = value;
+  return true;
 }
 
 }  // namespace runner

@@ -17,7 +17,11 @@ void RegisterAllSteps(ScenarioRunner& runner);
 
 // Helpers shared by the modules.
 bool ParseInt(const std::string& text, int& out);
-// A finite, non-negative number of seconds.
+// The most seconds a scenario may give anywhere (a wait, a time-out, a delay): one hour,
+// so that a mistyped or hostile number ends the run with an error instead of never.
+constexpr double kMaxScenarioSeconds = 3600.0;
+// A number of seconds from 0 to kMaxScenarioSeconds, written as a plain decimal number
+// (read the same way in every locale; the whole text must be the number).
 bool ParseSeconds(const std::string& text, double& out);
 
 }  // namespace runner
