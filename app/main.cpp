@@ -33,7 +33,8 @@ void PrintUsage() {
   std::fprintf(stderr,
                "usage: quillmere [SCENARIO_FILE] [--data-dir DIR] [--log] [--step SECONDS]\n"
                "       quillmere --scene NAME|INDEX [--frames N] [--data-dir DIR] [--step SECONDS]\n"
-               "  Without arguments it plays the Pilot walkthrough (tests/scenarios/pilot_walkthrough.scenario).\n"
+               "  Without arguments it plays the whole app from its boot scene (tests/scenarios/whole_app.scenario).\n"
+               "  A scenario starts in the boot scene unless it loads a scene itself (load-scene).\n"
                "  A scenario runs with a fresh, temporary data folder unless --data-dir is given; --log also\n"
                "  prints the engine log. --scene runs a scene for N frames (default 600) and prints the log.\n");
 }
@@ -116,7 +117,7 @@ int RunScene(const Options& options) {
 
 int RunScenario(const Options& options) {
   const std::filesystem::path file =
-      options.scenario.empty() ? std::filesystem::path(QUILLMERE_SOURCE_DIR) / "tests/scenarios/pilot_walkthrough.scenario"
+      options.scenario.empty() ? std::filesystem::path(QUILLMERE_SOURCE_DIR) / "tests/scenarios/whole_app.scenario"
                                : std::filesystem::path(options.scenario);
   std::string error;
   auto scenario = runner::ParseScenario(file, error);

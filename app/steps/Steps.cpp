@@ -10,6 +10,7 @@ void RegisterAllSteps(ScenarioRunner& runner) {
   RegisterAppShellSteps(runner);
   RegisterLevelPlaySteps(runner);
   RegisterMaxConsentSteps(runner);
+  RegisterInspectionSteps(runner);
 }
 
 bool ParseInt(const std::string& text, int& out) {
@@ -17,14 +18,21 @@ bool ParseInt(const std::string& text, int& out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool ParseSeconds(const std::string& text, double& out) {
+bool ParseNumber(const std::string& text, double& out) {
   try {
     std::size_t used = 0;
     out = std::stod(text, &used);
-    return used == text.size() && out >= 0.0 && std::isfinite(out);
+    return used == text.size() && std::isfinite(out);
   } catch (...) {
     return false;
   }
+}
+
+bool ParseSeconds(const std::string& text, double& out) { return ParseNumber(text, out) && out >= 0.0; }
+
+const std::string& Arg(const std::vector<std::string>& words, std::size_t first, std::size_t k) {
+  static const std::string empty;
+  return first + k < words.size() ? words[first + k] : empty;
 }
 
 }  // namespace runner

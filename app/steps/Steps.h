@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace runner {
 
@@ -11,6 +13,7 @@ void RegisterCoreSteps(ScenarioRunner& runner);       // scenes, time, input, lo
 void RegisterAppShellSteps(ScenarioRunner& runner);   // splash canvas, save file
 void RegisterLevelPlaySteps(ScenarioRunner& runner);  // the boy, panels, objectives, inventory
 void RegisterMaxConsentSteps(ScenarioRunner& runner);  // the second ad SDK, the consent form
+void RegisterInspectionSteps(ScenarioRunner& runner);  // any registered field, method or component; poses, widgets, sound, browser
 
 // Calls every module's registration, in the order above.
 void RegisterAllSteps(ScenarioRunner& runner);
@@ -19,5 +22,9 @@ void RegisterAllSteps(ScenarioRunner& runner);
 bool ParseInt(const std::string& text, int& out);
 // A finite, non-negative number of seconds.
 bool ParseSeconds(const std::string& text, double& out);
+// Any finite number.
+bool ParseNumber(const std::string& text, double& out);
+// The word at words[first + k], or an empty text past the end.
+const std::string& Arg(const std::vector<std::string>& words, std::size_t first, std::size_t k);
 
 }  // namespace runner
