@@ -10,6 +10,7 @@ class ScenarioRunner;
 void RegisterCoreSteps(ScenarioRunner& runner);       // scenes, time, input, log, objects
 void RegisterAppShellSteps(ScenarioRunner& runner);   // splash canvas, save file
 void RegisterLevelPlaySteps(ScenarioRunner& runner);  // the boy, panels, objectives, inventory
+void RegisterAdsSteps(ScenarioRunner& runner);        // the ad network, ads on screen, floors, banners
 
 // Calls every module's registration, in the order above.
 void RegisterAllSteps(ScenarioRunner& runner);
