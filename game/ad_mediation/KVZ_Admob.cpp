@@ -107,6 +107,16 @@ const std::string& FloorId(Floor counter, const std::string& high, const std::st
 // A failed load: one floor down, never below Failed.
 void FloorDown(Floor& counter) { counter = static_cast<Floor>(std::min(static_cast<int>(counter) + 1, static_cast<int>(Floor::Failed))); }
 
+// The unit id to request at the counter's floor; after all three floors failed, none: the
+// counter goes back to High and this request loads nothing.
+std::optional<std::string> TakeFloor(Floor& counter, const std::string& high, const std::string& medium, const std::string& simple) {
+  if (counter == Floor::Failed) {
+    counter = Floor::High;
+    return std::nullopt;
+  }
+  return FloorId(counter, high, medium, simple);
+}
+
 bool RouterAlive() { return KVZ_AnalyticalManager::instance.IsAlive(); }
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
@@ -173,22 +183,24 @@ void KVZ_Admob::OpenAdInspector() {
 void KVZ_Admob::RequestAndLoadInterstitialAd() {
   if (!GlobalConstant::AdsON) return;
   PrintStatus("Requesting Interstitial ad.");
-  if (interAdRequestFloorType == Floor::Failed) {
-    interAdRequestFloorType = Floor::High;
-    return;
-  }
-  const std::string unitId = FloorId(interAdRequestFloorType, InterHighFloorID, InterMediumFloorID, interstitialID);
+  const auto unitId = TakeFloor(interAdRequestFloorType, InterHighFloorID, InterMediumFloorID, interstitialID);
+  if (!unitId) return;
   // The field keeps the destroyed ad, which can no longer be shown, until a new one loads.
   if (interstitialAd) interstitialAd.Destroy();
-  Sdk().LoadInterstitialAd(unitId, CreateAdRequest(), [self = AsRef<KVZ_Admob>()](InterstitialAd ad, std::optional<AdError> error) {
+  Sdk().LoadInterstitialAd(*unitId, CreateAdRequest(), [self = AsRef<KVZ_Admob>()](InterstitialAd ad, std::optional<AdError> error) {
     if (KVZ_Admob* me = self.Get()) me->OnInterstitialLoaded(std::move(ad), error);
   });
 }
 
+bool KVZ_Admob::LoadFailed(const std::string& kind, bool hasAd, const std::optional<AdError>& error, RequestFloorType& counter) {
+  if (hasAd && !error) return false;
+  PrintStatus(error ? kind + " ad failed to load with error: " + error->GetMessage() : kind + " ad failed to load.");
+  FloorDown(counter);
+  return true;
+}
+
 void KVZ_Admob::OnInterstitialLoaded(InterstitialAd ad, const std::optional<AdError>& error) {
-  if (error || !ad) {
-    PrintStatus(error ? "Interstitial ad failed to load with error: " + error->GetMessage() : "Interstitial ad failed to load.");
-    FloorDown(interAdRequestFloorType);
+  if (LoadFailed("Interstitial", static_cast<bool>(ad), error, interAdRequestFloorType)) {
     RequestAndLoadInterstitialAd();
     return;
   }
@@ -241,21 +253,16 @@ void KVZ_Admob::DestroyInterstitialAd() {
 void KVZ_Admob::RequestAndLoadRewardedAd() {
   if (!GlobalConstant::AdsON) return;
   PrintStatus("Requesting Rewarded ad.");
-  if (rewardedFlooringType == Floor::Failed) {
-    rewardedFlooringType = Floor::High;
-    return;
-  }
-  const std::string unitId = FloorId(rewardedFlooringType, rewardedIDHigh, rewardedIDMed, rewardedIDLow);
+  const auto unitId = TakeFloor(rewardedFlooringType, rewardedIDHigh, rewardedIDMed, rewardedIDLow);
+  if (!unitId) return;
   // A held ad stays held (shown or not) until a new one replaces it.
-  Sdk().LoadRewardedAd(unitId, CreateAdRequest(), [self = AsRef<KVZ_Admob>()](RewardedAd ad, std::optional<AdError> error) {
+  Sdk().LoadRewardedAd(*unitId, CreateAdRequest(), [self = AsRef<KVZ_Admob>()](RewardedAd ad, std::optional<AdError> error) {
     if (KVZ_Admob* me = self.Get()) me->OnRewardedLoaded(std::move(ad), error);
   });
 }
 
 void KVZ_Admob::OnRewardedLoaded(RewardedAd ad, const std::optional<AdError>& error) {
-  if (error || !ad) {
-    PrintStatus(error ? "Rewarded ad failed to load with error: " + error->GetMessage() : "Rewarded ad failed to load.");
-    FloorDown(rewardedFlooringType);
+  if (LoadFailed("Rewarded", static_cast<bool>(ad), error, rewardedFlooringType)) {
     RequestAndLoadRewardedAd();
     return;
   }
@@ -357,17 +364,14 @@ KVZ_Admob::RequestFloorType& KVZ_Admob::CounterOf(Slot slot) {
 void KVZ_Admob::RequestSlot(Slot slot) {
   engine::Log::Info("Requesting Banner ad.");
   Floor& counter = CounterOf(slot);
-  if (counter == Floor::Failed) {
-    // The slot keeps its last (failed) view.
-    if (slot != Slot::Rect) engine::Log::Info("All banner ad floors failed. Restarting from High.");
-    counter = Floor::High;
-    return;
-  }
-  const std::string unitId = FloorId(counter, bannerIDHigh, bannerIDMed, LowBannerID);
+  if (counter == Floor::Failed && slot != Slot::Rect) engine::Log::Info("All banner ad floors failed. Restarting from High.");
+  // After a reset the slot keeps its last (failed) view.
+  const auto unitId = TakeFloor(counter, bannerIDHigh, bannerIDMed, LowBannerID);
+  if (!unitId) return;
   BannerView& view = ViewOf(slot);
   if (view) view.Destroy();
   const AdPosition position = slot == Slot::Bottom ? adPosition : slot == Slot::Top ? AdPosition::Center : AdPosition::TopLeft;
-  view = Sdk().CreateBannerView(unitId, AdSize::Banner(), position);
+  view = Sdk().CreateBannerView(*unitId, AdSize::Banner(), position);
   AttachBannerHandlers(slot, view);
   view.LoadAd(CreateAdRequest());
   // The bottom and top banners load hidden and stay so until shown.
@@ -488,13 +492,10 @@ void KVZ_Admob::RequestAndLoadAppOpenAd() {
   if (GlobalConstant::isLogger) engine::Log::Info(std::string(BoolText(GlobalConstant::AdsON)) + "GlobalConstant.IsAppOpens");
   if (!GlobalConstant::AdsON) return;
   PrintStatus("Requesting App Open ad.");
-  if (appOpenAdRequestFloorType == Floor::Failed) {
-    appOpenAdRequestFloorType = Floor::High;
-    return;
-  }
-  const std::string unitId = FloorId(appOpenAdRequestFloorType, appOpenIDHigh, appOpenIDMed, appOpenIDLow);
+  const auto unitId = TakeFloor(appOpenAdRequestFloorType, appOpenIDHigh, appOpenIDMed, appOpenIDLow);
+  if (!unitId) return;
   if (appOpenAd) DestroyAppOpenAd();
-  Sdk().LoadAppOpenAd(unitId, CreateAdRequest(), [self = AsRef<KVZ_Admob>()](AppOpenAd ad, std::optional<AdError> error) {
+  Sdk().LoadAppOpenAd(*unitId, CreateAdRequest(), [self = AsRef<KVZ_Admob>()](AppOpenAd ad, std::optional<AdError> error) {
     if (KVZ_Admob* me = self.Get()) me->OnAppOpenLoaded(std::move(ad), error);
   });
 }

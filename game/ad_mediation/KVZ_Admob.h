@@ -148,6 +148,10 @@ class KVZ_Admob : public engine::Component {
   // Requests the slot again after `seconds` of real time, unless this component is gone.
   void RequestLater(Slot slot, double seconds);
 
+  // A failed interstitial or rewarded load (an error, or neither ad nor error): its status
+  // line and one floor down. Returns whether the load failed.
+  bool LoadFailed(const std::string& kind, bool hasAd, const std::optional<engine::services::admob::AdError>& error,
+                  RequestFloorType& counter);
   void OnInterstitialLoaded(engine::services::admob::InterstitialAd ad, const std::optional<engine::services::admob::AdError>& error);
   void OnRewardedLoaded(engine::services::admob::RewardedAd ad, const std::optional<engine::services::admob::AdError>& error);
   void OnRewardedClosed();

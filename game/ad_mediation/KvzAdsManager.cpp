@@ -105,45 +105,36 @@ void KvzAdsManager::ShowRewardedAd(std::function<void()> ac, const std::string& 
   // A refused request keeps the previous callback and never runs this one.
   if (Refused()) return;
   action = ac;
-  if (adPriority == AdPriority::Max) {
-    if (AppLovinMax* max = appLovinMax.Get()) max->ShowRewardedAd(std::move(ac));
-  } else if (KVZ_Admob* admob = admobInstance.Get()) {
-    admob->ShowRewardedAdmob(std::move(ac));
-  }
-  if (RouterAlive()) {
-    KVZ_AnalyticalManager::FB_VideoEvent(placement);
-    KVZ_AnalyticalManager::GA_VideoEvent(placement);
-  }
+  SendRewarded(std::move(ac), placement);
 }
 
 void KvzAdsManager::ShowRewardedAd(const std::string& placement) {
   if (Refused()) return;
   if (GlobalConstant::isLogger) engine::Log::Info("KVZ_Admob.Instance");
+  SendRewarded(action, placement);
+}
+
+void KvzAdsManager::SendRewarded(std::function<void()> callback, const std::string& placement) {
   if (adPriority == AdPriority::Max) {
-    if (AppLovinMax* max = appLovinMax.Get()) max->ShowRewardedAd(action);
+    if (AppLovinMax* max = appLovinMax.Get()) max->ShowRewardedAd(std::move(callback));
   } else if (KVZ_Admob* admob = admobInstance.Get()) {
-    admob->ShowRewardedAdmob(action);
+    admob->ShowRewardedAdmob(std::move(callback));
   }
+  // Sent whether or not an ad shows.
   if (RouterAlive()) {
     KVZ_AnalyticalManager::FB_VideoEvent(placement);
     KVZ_AnalyticalManager::GA_VideoEvent(placement);
   }
 }
 
-void KvzAdsManager::ShowBanner(const std::string& placement) {
-  if (Refused()) return;
-  _isBannerShowing = true;
-  if (KVZ_Admob* admob = admobInstance.Get()) admob->ShowBanner();
-  if (RouterAlive()) {
-    KVZ_AnalyticalManager::FB_CustomScreenEvent(placement);
-    KVZ_AnalyticalManager::GA_CustomScreenEvent(placement);
-  }
-}
+void KvzAdsManager::ShowBanner(const std::string& placement) { ShowBannerSlot(placement, &KVZ_Admob::ShowBanner); }
 
-void KvzAdsManager::TopShowBanner(const std::string& placement) {
+void KvzAdsManager::TopShowBanner(const std::string& placement) { ShowBannerSlot(placement, &KVZ_Admob::TopShowBanner); }
+
+void KvzAdsManager::ShowBannerSlot(const std::string& placement, void (KVZ_Admob::*show)()) {
   if (Refused()) return;
   _isBannerShowing = true;
-  if (KVZ_Admob* admob = admobInstance.Get()) admob->TopShowBanner();
+  if (KVZ_Admob* admob = admobInstance.Get()) (admob->*show)();
   if (RouterAlive()) {
     KVZ_AnalyticalManager::FB_CustomScreenEvent(placement);
     KVZ_AnalyticalManager::GA_CustomScreenEvent(placement);

@@ -73,4 +73,9 @@ class KvzAdsManager : public engine::Component {
 
  private:
   void PostInit();
+  // Both rewarded requests past their switches: the driver that adPriority names, then the
+  // video event.
+  void SendRewarded(std::function<void()> callback, const std::string& placement);
+  // Both banner shows: the switches, the flag, the driver's slot, the screen event.
+  void ShowBannerSlot(const std::string& placement, void (KVZ_Admob::*show)());
 };
