@@ -12,14 +12,11 @@
 #include <filesystem>
 #include <random>
 
+#include "GameplayBusy.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "engine/core/World.h"
 #include "engine/device/Files.h"
-#include "game/level_play/DadAi.h"
-#include "game/level_play/LevelScripts.h"
-#include "game/level_play/MomAi.h"
-#include "game/level_play/ReferenceManager.h"
 
 #ifndef QUILLMERE_SOURCE_DIR
 #define QUILLMERE_SOURCE_DIR "."
@@ -87,11 +84,7 @@ void BM_BusiestGameplayFrame(benchmark::State& state) {
     state.SkipWithError("gameplay scene did not load");
     return;
   }
-  world.StepSeconds(8.0);  // past the intro cut scene
-  if (auto* level = ReferenceManager::CurrentLevelScript.Get())
-    if (auto* mom = level->momAi.Get()) mom->OnTVTurnedOn();
-  for (auto* dad : world.FindObjectsOfType<DadAi>(true))
-    if (dad->GetGameObject().ActiveInHierarchy()) dad->TeleportToDogPosition();
+  bench_support::MakeGameplayBusy(world);
   for (auto _ : state) world.Step();
   state.counters["frame_us"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                   benchmark::Counter::kIs1000);

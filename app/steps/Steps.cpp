@@ -11,6 +11,7 @@ void RegisterAllSteps(ScenarioRunner& runner) {
   RegisterLevelPlaySteps(runner);
   RegisterMaxConsentSteps(runner);
   RegisterInspectionSteps(runner);
+  RegisterAdsSteps(runner);
 }
 
 bool ParseInt(const std::string& text, int& out) {

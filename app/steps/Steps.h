@@ -14,6 +14,7 @@ void RegisterAppShellSteps(ScenarioRunner& runner);   // splash canvas, save fil
 void RegisterLevelPlaySteps(ScenarioRunner& runner);  // the boy, panels, objectives, inventory
 void RegisterMaxConsentSteps(ScenarioRunner& runner);  // the second ad SDK, the consent form
 void RegisterInspectionSteps(ScenarioRunner& runner);  // any registered field, method or component; poses, widgets, sound, browser
+void RegisterAdsSteps(ScenarioRunner& runner);        // the ad network, ads on screen, floors, banners
 
 // Calls every module's registration, in the order above.
 void RegisterAllSteps(ScenarioRunner& runner);
