@@ -30,11 +30,6 @@ namespace admob = engine::services::admob;
 constexpr double kRunnerLatency = 0.5;
 constexpr double kRunnerAutoClose = 5.0;
 
-const std::string& Arg(const std::vector<std::string>& words, std::size_t first, std::size_t k) {
-  static const std::string empty;
-  return first + k < words.size() ? words[first + k] : empty;
-}
-
 admob::AdNetwork& Network(ScenarioRunner& r) { return admob::AdNetwork::Of(r.World()); }
 
 // The facade's first driver, else any live one.

@@ -41,11 +41,6 @@ constexpr double kDefaultLatency = 0.5;
 constexpr double kDefaultAutoClose = 3.0;
 constexpr double kDefaultConsentAnswer = 1.0;
 
-const std::string& Arg(const std::vector<std::string>& words, std::size_t first, std::size_t k) {
-  static const std::string empty;
-  return first + k < words.size() ? words[first + k] : empty;
-}
-
 std::optional<bool> OnOff(const std::string& word) {
   if (word == "on") return true;
   if (word == "off") return false;
