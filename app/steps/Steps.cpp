@@ -9,6 +9,7 @@ void RegisterAllSteps(ScenarioRunner& runner) {
   RegisterCoreSteps(runner);
   RegisterAppShellSteps(runner);
   RegisterLevelPlaySteps(runner);
+  RegisterRemoteConfigSteps(runner);
 }
 
 bool ParseInt(const std::string& text, int& out) {

@@ -10,6 +10,9 @@ class ScenarioRunner;
 void RegisterCoreSteps(ScenarioRunner& runner);       // scenes, time, input, log, objects
 void RegisterAppShellSteps(ScenarioRunner& runner);   // splash canvas, save file
 void RegisterLevelPlaySteps(ScenarioRunner& runner);  // the boy, panels, objectives, inventory
+void RegisterRemoteConfigSteps(ScenarioRunner& runner);  // configuration source, fetches, analytics
+// Prints every analytics event in the transcript as it is sent (the runner's --analytics).
+void ShowAnalytics(ScenarioRunner& runner);
 
 // Calls every module's registration, in the order above.
 void RegisterAllSteps(ScenarioRunner& runner);
