@@ -2,8 +2,10 @@
 // scripted fetch failures, the dependency status, the platform kind, the configuration
 // store, stored preferences and the events the two analytics services received.
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -111,6 +113,14 @@ void ShowAnalytics(ScenarioRunner& runner) {
 }
 
 void RegisterRemoteConfigSteps(ScenarioRunner& runner) {
+  // The runner steps frames as fast as it can, but a fetch over the network takes real
+  // time: while one is in flight, frames keep pace with the wall clock, so waits and
+  // time-outs in game seconds span as much real time as the fetch may need.
+  runner.AddObserver([](ScenarioRunner& r) {
+    if (engine::services::RemoteConfigDriver(r.World()).InFlight() > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(r.World().Options().fixedStep));
+  });
+
   runner.AddStep("remote-config-source", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.size() != 1) return r.Fail(step, "remote-config-source FILE|missing|http://...|https://...");
     const std::string address = step.args[0] == "missing" ? (r.World().DataDir() / "no_such_remote_config.json").string() : step.args[0];
