@@ -1,5 +1,8 @@
 #include "engine/services/remote_config/RemoteConfig.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <array>
 #include <cstdlib>
 #include <ctime>
@@ -192,6 +195,12 @@ void RemoteConfig::StartHttp(const std::string& address, TaskSource<void> source
   World& world = GetWorld();
   Flight* f = flight.get();
   flight->thread = std::thread([this, f, &world, address, limits, source]() mutable {
+    // A peer that closes while a request is written raises SIGPIPE on the writing thread,
+    // which would end the process: here it stays blocked and the write fails instead.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     const detail::HttpAnswer answer = detail::HttpGet(address, limits, f->cancel);
     Result r;
     if (!answer.error.empty()) {
