@@ -13,6 +13,7 @@
 #include "ScenarioRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "steps/Steps.h"
 
 #ifndef QUILLMERE_SOURCE_DIR
 #define QUILLMERE_SOURCE_DIR "."
@@ -27,16 +28,18 @@ struct Options {
   double step = 1.0 / 60.0;
   std::string dataDir;
   bool log = false;
+  bool analytics = false;
 };
 
 void PrintUsage() {
   std::fprintf(stderr,
-               "usage: quillmere [SCENARIO_FILE] [--data-dir DIR] [--log] [--step SECONDS]\n"
+               "usage: quillmere [SCENARIO_FILE] [--data-dir DIR] [--log] [--analytics] [--step SECONDS]\n"
                "       quillmere --scene NAME|INDEX [--frames N] [--data-dir DIR] [--step SECONDS]\n"
                "  Without arguments it plays the whole app from its boot scene (tests/scenarios/whole_app.scenario).\n"
                "  A scenario starts in the boot scene unless it loads a scene itself (load-scene).\n"
                "  A scenario runs with a fresh, temporary data folder unless --data-dir is given; --log also\n"
-               "  prints the engine log. --scene runs a scene for N frames (default 600) and prints the log.\n");
+               "  prints the engine log, --analytics every analytics event. --scene runs a scene for N frames\n"
+               "  (default 600) and prints the log.\n");
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -63,6 +66,8 @@ bool Parse(int argc, char** argv, Options& options) {
       options.dataDir = argv[++i];
     } else if (arg == "--log") {
       options.log = true;
+    } else if (arg == "--analytics") {
+      options.analytics = true;
     } else if (!arg.starts_with("--") && options.scenario.empty()) {
       options.scenario = arg;
     } else {
@@ -134,6 +139,7 @@ int RunScenario(const Options& options) {
     if (options.log || e.level != engine::LogLevel::Info) PrintLogLine(e);
   });
   runner::ScenarioRunner scenarioRunner(world, stdout);
+  if (options.analytics) runner::ShowAnalytics(scenarioRunner);
   const bool passed = scenarioRunner.Run(*scenario);
   engine::Log::RemoveSink(sink);
   if (!passed) std::fprintf(stderr, "Scenario %s failed: %s\n", scenario->name.c_str(), scenarioRunner.Failure().c_str());

@@ -12,6 +12,7 @@ void RegisterAllSteps(ScenarioRunner& runner) {
   RegisterMaxConsentSteps(runner);
   RegisterInspectionSteps(runner);
   RegisterAdsSteps(runner);
+  RegisterRemoteConfigSteps(runner);
 }
 
 bool ParseInt(const std::string& text, int& out) {

@@ -15,6 +15,9 @@ void RegisterLevelPlaySteps(ScenarioRunner& runner);  // the boy, panels, object
 void RegisterMaxConsentSteps(ScenarioRunner& runner);  // the second ad SDK, the consent form
 void RegisterInspectionSteps(ScenarioRunner& runner);  // any registered field, method or component; poses, widgets, sound, browser
 void RegisterAdsSteps(ScenarioRunner& runner);        // the ad network, ads on screen, floors, banners
+void RegisterRemoteConfigSteps(ScenarioRunner& runner);  // configuration source, fetches, analytics
+// Prints every analytics event in the transcript as it is sent (the runner's --analytics).
+void ShowAnalytics(ScenarioRunner& runner);
 
 // Calls every module's registration, in the order above.
 void RegisterAllSteps(ScenarioRunner& runner);
