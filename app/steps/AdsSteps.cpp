@@ -187,11 +187,11 @@ void RegisterAdsSteps(ScenarioRunner& runner) {
     });
     return ok ? true : r.Fail(step, "no ad driver to name the units of '" + target + "'");
   };
-  runner.AddStep("ad-fill", outcome);
-  runner.AddStep("ad-empty", outcome);
-  runner.AddStep("ad-fail", outcome);
+  runner.AddSetupStep("ad-fill", outcome);
+  runner.AddSetupStep("ad-empty", outcome);
+  runner.AddSetupStep("ad-fail", outcome);
 
-  runner.AddStep("ad-latency", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("ad-latency", [](ScenarioRunner& r, const ScenarioStep& step) {
     double seconds = 0;
     if (step.args.empty() || step.args.size() > 2 || !ParseSeconds(step.args[0], seconds))
       return r.Fail(step, "ad-latency SECONDS [TARGET]");
@@ -201,7 +201,7 @@ void RegisterAdsSteps(ScenarioRunner& runner) {
                : r.Fail(step, "no ad driver to name the units of '" + target + "'");
   });
 
-  runner.AddStep("ad-show-fail", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("ad-show-fail", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.empty() || step.args.size() > 2) return r.Fail(step, "ad-show-fail \"MESSAGE\"|off [TARGET]");
     const std::string message = step.args[0] == "off" ? std::string() : step.args[0];
     const std::string target = step.args.size() > 1 ? step.args[1] : "all";
@@ -210,7 +210,7 @@ void RegisterAdsSteps(ScenarioRunner& runner) {
                : r.Fail(step, "no ad driver to name the units of '" + target + "'");
   });
 
-  runner.AddStep("ad-auto-close", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("ad-auto-close", [](ScenarioRunner& r, const ScenarioStep& step) {
     double seconds = 0;
     if (step.args.size() == 1 && step.args[0] == "off") {
       Network(r).SetAutoClose(std::nullopt);

@@ -121,24 +121,24 @@ void RegisterRemoteConfigSteps(ScenarioRunner& runner) {
       std::this_thread::sleep_for(std::chrono::duration<double>(r.World().Options().fixedStep));
   });
 
-  runner.AddStep("remote-config-source", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("remote-config-source", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.size() != 1) return r.Fail(step, "remote-config-source FILE|missing|http://...|https://...");
     const std::string address = step.args[0] == "missing" ? (r.World().DataDir() / "no_such_remote_config.json").string() : step.args[0];
     engine::services::RemoteConfigDriver(r.World()).SetSource(address);
     return true;
   });
 
-  runner.AddStep("remote-config-set", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("remote-config-set", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.size() != 2) return r.Fail(step, "remote-config-set KEY \"VALUE\"");
     return EditDocument(r, step, [&](nlohmann::json& d) { d[step.args[0]] = step.args[1]; });
   });
 
-  runner.AddStep("remote-config-remove", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("remote-config-remove", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.size() != 1) return r.Fail(step, "remote-config-remove KEY");
     return EditDocument(r, step, [&](nlohmann::json& d) { d.erase(step.args[0]); });
   });
 
-  runner.AddStep("fetch-fails", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("fetch-fails", [](ScenarioRunner& r, const ScenarioStep& step) {
     using engine::services::FetchOutcome;
     const auto& a = step.args;
     engine::services::RemoteConfigDriver driver(r.World());
@@ -157,7 +157,7 @@ void RegisterRemoteConfigSteps(ScenarioRunner& runner) {
     return true;
   });
 
-  runner.AddStep("dependency-status", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("dependency-status", [](ScenarioRunner& r, const ScenarioStep& step) {
     engine::services::ServiceCoreDriver driver(r.World());
     if (step.args.size() == 1 && step.args[0] == "fails") {
       driver.FailDependencyCheck("scripted by the scenario");
@@ -169,7 +169,7 @@ void RegisterRemoteConfigSteps(ScenarioRunner& runner) {
     return true;
   });
 
-  runner.AddStep("platform", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("platform", [](ScenarioRunner& r, const ScenarioStep& step) {
     static const std::map<std::string, engine::RuntimePlatform, std::less<>> kPlatforms{
         {"Android", engine::RuntimePlatform::Android},
         {"IPhonePlayer", engine::RuntimePlatform::IPhonePlayer},
@@ -181,7 +181,7 @@ void RegisterRemoteConfigSteps(ScenarioRunner& runner) {
     return true;
   });
 
-  runner.AddStep("logger", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("logger", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.size() != 1 || (step.args[0] != "on" && step.args[0] != "off")) return r.Fail(step, "logger on|off");
     GlobalConstant::isLogger = step.args[0] == "on";
     return true;
