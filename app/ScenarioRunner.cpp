@@ -17,6 +17,11 @@ ScenarioRunner::~ScenarioRunner() { engine::Log::RemoveSink(logSink_); }
 
 void ScenarioRunner::AddStep(const std::string& verb, StepHandler handler) { steps_[verb] = std::move(handler); }
 
+void ScenarioRunner::AddSetupStep(const std::string& verb, StepHandler handler) {
+  setupSteps_[verb] = true;
+  AddStep(verb, std::move(handler));
+}
+
 void ScenarioRunner::AddCondition(const std::string& name, ConditionHandler handler) { conditions_[name] = std::move(handler); }
 
 void ScenarioRunner::AddObserver(FrameObserver observer) { observers_.push_back(std::move(observer)); }
@@ -28,7 +33,7 @@ void ScenarioRunner::Frame() {
 }
 
 bool ScenarioRunner::WaitFor(double seconds) {
-  if (!(seconds >= 0.0 && seconds <= kMaxScenarioSeconds)) return false;
+  if (!(seconds >= 0.0 && seconds <= kMaxWaitSeconds)) return false;
   const double startGame = world_.GetTime().GetTime();
   const double startReal = world_.GetTime().GetRealtime();
   while (true) {
@@ -90,6 +95,13 @@ bool ScenarioRunner::Evaluate(const std::vector<std::string>& words, std::size_t
 bool ScenarioRunner::RunStep(const ScenarioStep& step) {
   auto it = steps_.find(step.verb);
   if (it == steps_.end()) return Fail(step, "unknown step '" + step.verb + "'");
+  if (!sceneLoaded_ && startScene_ >= 0 && !setupSteps_.count(step.verb)) {
+    // The app starts: its first scene loads before the first step that plays it.
+    if (!world_.Scenes().LoadSceneNow(startScene_)) return Fail(step, world_.Scenes().LastError());
+    sceneLoaded_ = true;
+    transcript_.Observe(world_);
+    for (auto& observer : observers_) observer(*this);
+  }
   return it->second(*this, step);
 }
 

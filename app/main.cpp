@@ -34,16 +34,18 @@ struct Options {
   double step = 1.0 / 60.0;
   std::string dataDir;
   bool log = false;
+  bool analytics = false;
 };
 
 void PrintUsage() {
   std::fprintf(stderr,
-               "usage: quillmere [SCENARIO_FILE] [--data-dir DIR] [--log] [--step SECONDS]\n"
+               "usage: quillmere [SCENARIO_FILE] [--data-dir DIR] [--log] [--analytics] [--step SECONDS]\n"
                "       quillmere --scene NAME|INDEX [--frames N] [--data-dir DIR] [--step SECONDS]\n"
-               "  Without arguments it plays the Pilot walkthrough (tests/scenarios/pilot_walkthrough.scenario).\n"
+               "  Without arguments it plays the whole app from its boot scene (tests/scenarios/whole_app.scenario).\n"
+               "  A scenario starts in the boot scene unless it loads a scene itself (load-scene).\n"
                "  A scenario runs with a fresh, temporary data folder unless --data-dir is given; --log also\n"
-               "  prints the engine log. --scene runs a scene for N frames (default 600) and prints the log.\n"
-               "  --step is the frame step, from 0.001 to 1 s (default 1/60).\n");
+               "  prints the engine log, --analytics every analytics event. --scene runs a scene for N frames\n"
+               "  (default 600) and prints the log. --step is the frame step, from 0.001 to 1 s (default 1/60).\n");
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -65,6 +67,8 @@ bool Parse(int argc, char** argv, Options& options) {
       options.dataDir = argv[++i];
     } else if (arg == "--log") {
       options.log = true;
+    } else if (arg == "--analytics") {
+      options.analytics = true;
     } else if (!arg.starts_with("--") && options.scenario.empty()) {
       options.scenario = arg;
     } else {
@@ -102,7 +106,7 @@ int RunScene(const Options& options) {
 
 int RunScenario(const Options& options) {
   const std::filesystem::path file =
-      options.scenario.empty() ? std::filesystem::path(QUILLMERE_SOURCE_DIR) / "tests/scenarios/pilot_walkthrough.scenario"
+      options.scenario.empty() ? std::filesystem::path(QUILLMERE_SOURCE_DIR) / "tests/scenarios/whole_app.scenario"
                                : std::filesystem::path(options.scenario);
   std::string error;
   auto scenario = runner::ParseScenario(file, error);
@@ -126,6 +130,7 @@ int RunScenario(const Options& options) {
     if (options.log || e.level != engine::LogLevel::Info) PrintLogLine(e);
   });
   runner::ScenarioRunner scenarioRunner(world, stdout);
+  if (options.analytics) runner::ShowAnalytics(scenarioRunner);
   const bool passed = scenarioRunner.Run(*scenario);
   engine::Log::RemoveSink(sink);
   if (!passed) std::fprintf(stderr, "Scenario %s failed: %s\n", scenario->name.c_str(), scenarioRunner.Failure().c_str());

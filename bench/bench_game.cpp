@@ -1,23 +1,22 @@
-// Whole-game costs: the Pilot walkthrough played headless (simulated game seconds per
-// wall-clock second), one frame of the gameplay scene at its busiest, and the runner's
-// peak resident memory with a level loaded.
+// Whole-game costs: the Pilot walkthrough and the whole app from its boot scene played
+// headless (simulated game seconds per wall-clock second), one frame of the gameplay scene
+// at its busiest, and peak resident memory (with a level loaded; after whole-app runs).
+// Run one benchmark alone (--benchmark_filter=WholeApp) for its own peak memory.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 
+#include "GameplayBusy.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "engine/core/World.h"
 #include "engine/device/Files.h"
-#include "game/level_play/DadAi.h"
-#include "game/level_play/LevelScripts.h"
-#include "game/level_play/MomAi.h"
-#include "game/level_play/ReferenceManager.h"
 
 #ifndef QUILLMERE_SOURCE_DIR
 #define QUILLMERE_SOURCE_DIR "."
@@ -31,9 +30,11 @@ std::filesystem::path FreshFolder() {
   return dir;
 }
 
-void BM_PilotWalkthrough(benchmark::State& state) {
+// Plays a scenario of tests/scenarios once per iteration, each time in a fresh world with a
+// fresh data folder; reports simulated game seconds per wall-clock second.
+void PlayScenario(benchmark::State& state, const char* file) {
   std::string error;
-  auto scenario = runner::ParseScenario(std::filesystem::path(QUILLMERE_SOURCE_DIR) / "tests/scenarios/pilot_walkthrough.scenario", error);
+  auto scenario = runner::ParseScenario(std::filesystem::path(QUILLMERE_SOURCE_DIR) / "tests/scenarios" / file, error);
   if (!scenario) {
     state.SkipWithError(error.c_str());
     return;
@@ -42,18 +43,36 @@ void BM_PilotWalkthrough(benchmark::State& state) {
   std::FILE* sink = std::fopen("/dev/null", "w");
   for (auto _ : state) {
     const auto dir = FreshFolder();
-    engine::WorldOptions options;
-    options.dataDir = dir;
-    engine::World world(options);
-    runner::ScenarioRunner run(world, sink);
-    if (!run.Run(*scenario)) state.SkipWithError(run.Failure().c_str());
-    simulated += world.GetTime().GetTime();
+    {
+      engine::WorldOptions options;
+      options.dataDir = dir;
+      engine::World world(options);
+      runner::ScenarioRunner run(world, sink);
+      if (!run.Run(*scenario)) state.SkipWithError(run.Failure().c_str());
+      simulated += world.GetTime().GetTime();
+    }
     std::filesystem::remove_all(dir);
   }
   std::fclose(sink);
   state.counters["game_seconds_per_second"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+  state.counters["game_seconds_per_run"] = simulated / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
+
+double PeakResidentMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_PilotWalkthrough(benchmark::State& state) { PlayScenario(state, "pilot_walkthrough.scenario"); }
 BENCHMARK(BM_PilotWalkthrough)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Boot gate, privacy panel, menu, Pilot to its Win panel, Wexhollow to its end, menu.
+void BM_WholeApp(benchmark::State& state) {
+  PlayScenario(state, "whole_app.scenario");
+  state.counters["peak_rss_MiB"] = PeakResidentMiB();
+}
+BENCHMARK(BM_WholeApp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Both parents walk (each level's parent is put on a walk), tweens and routines run.
 void BM_BusiestGameplayFrame(benchmark::State& state) {
@@ -65,11 +84,7 @@ void BM_BusiestGameplayFrame(benchmark::State& state) {
     state.SkipWithError("gameplay scene did not load");
     return;
   }
-  world.StepSeconds(8.0);  // past the intro cut scene
-  if (auto* level = ReferenceManager::CurrentLevelScript.Get())
-    if (auto* mom = level->momAi.Get()) mom->OnTVTurnedOn();
-  for (auto* dad : world.FindObjectsOfType<DadAi>(true))
-    if (dad->GetGameObject().ActiveInHierarchy()) dad->TeleportToDogPosition();
+  bench_support::MakeGameplayBusy(world);
   for (auto _ : state) world.Step();
   state.counters["frame_us"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                   benchmark::Counter::kIs1000);
@@ -86,9 +101,7 @@ void BM_PeakMemoryWithLevelLoaded(benchmark::State& state) {
     world.Scenes().LoadSceneNow(2);
     world.StepFrames(60);
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["peak_rss_MiB"] = PeakResidentMiB();
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PeakMemoryWithLevelLoaded)->Unit(benchmark::kMillisecond)->Iterations(3);

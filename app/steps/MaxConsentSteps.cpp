@@ -41,11 +41,6 @@ constexpr double kDefaultLatency = 0.5;
 constexpr double kDefaultAutoClose = 3.0;
 constexpr double kDefaultConsentAnswer = 1.0;
 
-const std::string& Arg(const std::vector<std::string>& words, std::size_t first, std::size_t k) {
-  static const std::string empty;
-  return first + k < words.size() ? words[first + k] : empty;
-}
-
 std::optional<bool> OnOff(const std::string& word) {
   if (word == "on") return true;
   if (word == "off") return false;
@@ -70,27 +65,27 @@ struct Printed {
 };
 
 void RegisterMaxSteps(ScenarioRunner& runner) {
-  runner.AddStep("ismaxon", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("ismaxon", [](ScenarioRunner& r, const ScenarioStep& step) {
     const auto on = OnOff(step.args.size() == 1 ? step.args[0] : std::string());
     if (!on) return r.Fail(step, "ismaxon on|off");
     GlobalConstant::ISMAXON = *on;
     return true;
   });
 
-  runner.AddStep("max-fill", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("max-fill", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.size() != 1) return r.Fail(step, "max-fill SELECTOR");
     MaxSdkDriver::Of(r.World()).SetLoadAnswer(step.args[0], LoadAnswer::Fill());
     return true;
   });
 
-  runner.AddStep("max-no-answer", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("max-no-answer", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.size() != 1) return r.Fail(step, "max-no-answer SELECTOR");
     MaxSdkDriver::Of(r.World()).SetLoadAnswer(step.args[0], LoadAnswer::NoAnswer());
     return true;
   });
 
   // max-fail SELECTOR ["MESSAGE"] [times N]
-  runner.AddStep("max-fail", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("max-fail", [](ScenarioRunner& r, const ScenarioStep& step) {
     std::vector<std::string> a = step.args;
     int times = 0;
     if (a.size() >= 3 && a[a.size() - 2] == "times") {
@@ -108,14 +103,14 @@ void RegisterMaxSteps(ScenarioRunner& runner) {
     return true;
   });
 
-  runner.AddStep("max-latency", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("max-latency", [](ScenarioRunner& r, const ScenarioStep& step) {
     double seconds = 0;
     if (step.args.size() != 1 || !ParseSeconds(step.args[0], seconds)) return r.Fail(step, "max-latency SECONDS");
     MaxSdkDriver::Of(r.World()).SetLoadLatency(seconds);
     return true;
   });
 
-  runner.AddStep("max-auto-close", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("max-auto-close", [](ScenarioRunner& r, const ScenarioStep& step) {
     double seconds = 0;
     auto& network = MaxSdkDriver::Of(r.World());
     if (step.args.size() == 1 && step.args[0] == "off") {
@@ -196,20 +191,20 @@ void RegisterMaxSteps(ScenarioRunner& runner) {
 }
 
 void RegisterConsentSteps(ScenarioRunner& runner) {
-  runner.AddStep("consent-update-error", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("consent-update-error", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.size() != 1) return r.Fail(step, "consent-update-error \"MESSAGE\"|none");
     ConsentSdkDriver::Of(r.World()).SetUpdateError(ErrorArg(step.args[0]));
     return true;
   });
 
-  runner.AddStep("consent-form", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("consent-form", [](ScenarioRunner& r, const ScenarioStep& step) {
     const std::string word = step.args.size() == 1 ? step.args[0] : std::string();
     if (word != "required" && word != "not-required") return r.Fail(step, "consent-form required|not-required");
     ConsentSdkDriver::Of(r.World()).SetFormRequired(word == "required");
     return true;
   });
 
-  runner.AddStep("consent-form-error", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("consent-form-error", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.size() != 1) return r.Fail(step, "consent-form-error \"MESSAGE\"|none");
     ConsentSdkDriver::Of(r.World()).SetFormError(ErrorArg(step.args[0]));
     return true;
@@ -217,7 +212,7 @@ void RegisterConsentSteps(ScenarioRunner& runner) {
 
   // consent-answer consent|decline|wait [SECONDS]: answers the form showing now, or sets
   // the answer to the next one.
-  runner.AddStep("consent-answer", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("consent-answer", [](ScenarioRunner& r, const ScenarioStep& step) {
     const std::string word = step.args.empty() ? std::string() : step.args[0];
     double seconds = 0;
     if (step.args.size() == 2 && !ParseSeconds(step.args[1], seconds)) return r.Fail(step, "the answer's delay must be seconds");

@@ -40,11 +40,12 @@ bool IsWebAddress(std::string_view url) {
 
 void Device::OpenURL(std::string_view url) {
   openedUrls_.emplace_back(url);
-  if (!interactive_) return;
+  // Refused the same way headless and interactive, so tests see what a player's device does.
   if (!IsWebAddress(url)) {
     Log::Warning("Refused to open '" + std::string(url) + "': only http and https addresses are opened");
     return;
   }
+  if (!interactive_) return;
   std::string arg(url);
   char opener[] = "xdg-open";
   char* argv[] = {opener, arg.data(), nullptr};

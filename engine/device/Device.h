@@ -32,9 +32,9 @@ class Device final : public System {
   // The app's version, from the build.
   static std::string_view AppVersion();
 
-  // Asks the system to open an address in the browser. Every request is recorded. In an
-  // interactive run, http and https addresses start the desktop's opener (argument vector,
-  // no shell); anything else is refused with a log line.
+  // Asks the system to open an address in the browser. Every request is recorded. Anything
+  // but an http or https address is refused with a warning line; in an interactive run the
+  // others start the desktop's opener (argument vector, no shell).
   void OpenURL(std::string_view url);
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
   void SetInteractive(bool interactive) { interactive_ = interactive; }

@@ -70,7 +70,24 @@ void NavMeshSystem::LoadSettingsFile() {
   }
 }
 
-bool NavMeshSystem::Build(int sceneId) {
+namespace {
+
+bool SameBoxes(const std::vector<detail::NavBox>& a, const std::vector<detail::NavBox>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const detail::NavBox& x, const detail::NavBox& y) {
+    return x.center == y.center && x.rotation == y.rotation && x.halfExtents == y.halfExtents && x.walkable == y.walkable;
+  });
+}
+
+bool SameSettings(const NavMeshSettings& a, const NavMeshSettings& b) {
+  return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
+         a.agentMaxSlope == b.agentMaxSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight;
+}
+
+}  // namespace
+
+bool NavMeshSystem::Build(int sceneId) { return Build(sceneId, false); }
+
+bool NavMeshSystem::Build(int sceneId, bool reuseSameGeometry) {
   std::vector<detail::NavBox> boxes;
   bool anyWalkable = false;
   for (GameObject* object : GetWorld().ObjectsInScene(sceneId)) {
@@ -93,6 +110,13 @@ bool NavMeshSystem::Build(int sceneId) {
   }
   meshes_.erase(sceneId);
   if (!anyWalkable) return false;
+  // The mesh is immutable and a function of its input alone, so a freshly loaded copy of
+  // the same geometry can share it; an explicit rebuild always builds anew.
+  if (reuseSameGeometry && lastMesh_ && SameSettings(settings_, lastSettings_) && SameBoxes(boxes, lastBoxes_)) {
+    meshes_[sceneId] = lastMesh_;
+    lastBuilt_ = sceneId;
+    return true;
+  }
 
   const int buildIndex = GetWorld().Scenes().BuildIndexOfScene(sceneId);
   const std::string sceneName = buildIndex >= 0 && buildIndex < static_cast<int>(GetWorld().Scenes().BuildList().size())
@@ -103,8 +127,11 @@ bool NavMeshSystem::Build(int sceneId) {
   auto mesh = detail::NavMeshData::Build(boxes, settings_, outcome, problem);
   switch (outcome) {
     case detail::NavMeshData::Outcome::Built:
-      meshes_[sceneId] = std::move(mesh);
+      meshes_[sceneId] = mesh;
       lastBuilt_ = sceneId;
+      lastBoxes_ = std::move(boxes);
+      lastSettings_ = settings_;
+      lastMesh_ = std::move(mesh);
       return true;
     case detail::NavMeshData::Outcome::NoWalkableArea:
       Log::Error(fmt::format("Navigation mesh for scene '{}': no walkable area", sceneName));
@@ -160,7 +187,7 @@ void NavMeshSystem::Move(const Time& time) {
   }
 }
 
-void NavMeshSystem::OnSceneLoaded(int sceneId) { Build(sceneId); }
+void NavMeshSystem::OnSceneLoaded(int sceneId) { Build(sceneId, true); }
 
 void NavMeshSystem::OnSceneUnloaded(int sceneId) { meshes_.erase(sceneId); }
 

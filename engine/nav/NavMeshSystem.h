@@ -15,6 +15,7 @@ class NavMeshAgent;
 class World;
 namespace detail {
 class NavMeshData;
+struct NavBox;
 }
 
 // Sizes of the agents a mesh is built for, and of the voxels it is built from. Distances
@@ -90,9 +91,16 @@ class NavMeshSystem final : public System {
   void Register(NavMeshAgent& agent);
   void Unregister(NavMeshAgent& agent);
   void LoadSettingsFile();
+  // With `reuseSameGeometry`, a scene whose boxes and settings equal those of the last
+  // successful build shares that mesh instead of building it again (a reloaded level).
+  bool Build(int sceneId, bool reuseSameGeometry);
 
   NavMeshSettings settings_;
   std::map<int, std::shared_ptr<const detail::NavMeshData>> meshes_;
+  // The input and result of the last successful build.
+  std::vector<detail::NavBox> lastBoxes_;
+  NavMeshSettings lastSettings_;
+  std::shared_ptr<const detail::NavMeshData> lastMesh_;
   int lastBuilt_ = 0;
   std::vector<NavMeshAgent*> agents_;  // enabled agents, in the order they were enabled
 };

@@ -11,6 +11,8 @@ ENGINE_REGISTER_COMPONENT(CanvasScriptSplash, "CanvasScriptSplash") {
   t.Field("prevState", &CanvasScriptSplash::prevState);
   t.Field("canvasState", &CanvasScriptSplash::canvasState);
   t.Field("loading", &CanvasScriptSplash::loading);
+  t.MethodWithArgs("ChangeCanvas", &CanvasScriptSplash::ChangeCanvas);
+  t.MethodWithArgs("LoadScene", &CanvasScriptSplash::LoadScene);
 }
 
 engine::Ref<CanvasScriptSplash> CanvasScriptSplash::instance;

@@ -23,6 +23,7 @@ ENGINE_REGISTER_COMPONENT(SmoothLoading, "SmoothLoading") {
   t.Field("animationPoint", &SmoothLoading::animationPoint);
   t.Field("animationOutPoint", &SmoothLoading::animationOutPoint);
   t.Method("ShutLoading", &SmoothLoading::ShutLoading);
+  t.MethodWithArgs("StartLoading", &SmoothLoading::StartLoading);
 }
 
 namespace {

@@ -39,6 +39,8 @@ ENGINE_REGISTER_COMPONENT(Quillmere::SoundManager, "SoundManager") {
   t.Field("sounds", &Quillmere::SoundManager::sounds);
   t.Field("masterMixer", &Quillmere::SoundManager::masterMixer);
   t.Field("OnSoundPlayed", &Quillmere::SoundManager::OnSoundPlayed);
+  t.MethodWithArgs("Play", &Quillmere::SoundManager::Play);
+  t.MethodWithArgs("ToggleMute", &Quillmere::SoundManager::ToggleMute);
 }
 
 namespace Quillmere {

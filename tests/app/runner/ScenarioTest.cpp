@@ -29,6 +29,7 @@ Played Play(const std::string& line) {
   Played played;
   {
     runner::ScenarioRunner scenarioRunner(*w, out);
+    scenarioRunner.SetStartScene(-1);
     std::string error;
     auto scenario = runner::ParseScenarioText(line, "limits", error);
     EXPECT_TRUE(scenario) << error;
@@ -51,6 +52,7 @@ TEST(ScenarioRunner, RefusesWhatAScenarioCannotAskAtOnce) {
       {"an infinite wait", "wait inf", "wait needs seconds from 0 to 3600"},
       {"a wait beyond a double", "wait 1e400", "wait needs seconds from 0 to 3600"},
       {"a time-out of 1e12 seconds", "wait-until scene 0 timeout 1e12", "timeout needs seconds from 0 to 3600"},
+      {"a finger move of two billion frames", "finger-move 1 0 0 frames 2000000000", "frames needs a whole number from 1 to 216000"},
       {"30,000 nots", "expect " + Repeat("not ", 30000) + "scene 0", "conditions nest deeper than 32"},
       {"one not too many", "expect " + Repeat("not ", 32) + "scene 0", "conditions nest deeper than 32"},
       {"the deepest nesting", "expect " + Repeat("not ", 31) + "scene 0", nullptr},

@@ -161,9 +161,12 @@ TEST(Device, OpensOnlyWebAddressesAndRecordsEveryRequest) {
   TempDir dir;
   auto world = WorldIn(dir);
   auto& device = engine::Device::Get();
+  engine::LogCapture log;
   device.OpenURL("");
   device.OpenURL("https://example.com");
   EXPECT_EQ(device.OpenedUrls(), (std::vector<std::string>{"", "https://example.com"}));
+  EXPECT_EQ(log.Lines(engine::LogLevel::Warning), (std::vector<std::string>{"Refused to open '': only http and https addresses are opened"}))
+      << "refused headless too";
   EXPECT_EQ(device.GetPlatform(), engine::RuntimePlatform::Android);
   EXPECT_TRUE(device.IsMobilePlatform());
 }

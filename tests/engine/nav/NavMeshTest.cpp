@@ -270,4 +270,20 @@ TEST_F(Navigation, UnloadingTheSceneDropsItsMesh) {
   EXPECT_FALSE(nav().SamplePosition({0, 0, 0}, 1.0f));
 }
 
+// A reloaded scene may share the mesh of identical geometry built before; other geometry
+// always gets its own.
+TEST_F(Navigation, EachLoadedSceneNavigatesItsOwnGeometry) {
+  ASSERT_TRUE(Load(kFloor + "," + kWall + "," + kAgent));
+  assets_.Write("scenes/open.json", R"({"objects": [)" + kFloor + "," + kAgent + "]}");
+  world().Scenes().SetBuildList({{"Walled", "level.json"}, {"Open", "open.json"}});
+  const float around = 2.0f * std::hypot(5.0f, 6.5f);
+  for (int scene : {0, 0, 1, 0, 1, 1}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(world().Scenes().LoadSceneNow(scene));
+    ASSERT_TRUE(nav().HasMesh(world().Scenes().ActiveSceneId()));
+    ASSERT_TRUE(agent().SetDestination(kGoal));
+    EXPECT_NEAR(agent().remainingDistance(), scene == 0 ? around : 10.0f, scene == 0 ? 0.3f : 1e-3f);
+  }
+}
+
 }  // namespace
