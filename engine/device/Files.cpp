@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -25,12 +25,14 @@ namespace {
 // writer's temporary or by kept copies, so more means something else is wrong).
 constexpr int kMaxNameAttempts = 1000;
 
-// A name no other writer uses: this process, a counter and a random part, so neither
-// another thread nor another run (even one whose process id was reused) picks it.
+// A name no other writer is likely to use: this process, a counter and the clock, so
+// neither another thread nor another run (even one whose process id was reused) picks it;
+// the exclusive create settles any clash. Nothing here throws (the crash reporter writes
+// from its terminate handler).
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& path) {
   static std::atomic<unsigned> counter{0};
-  const unsigned random = std::random_device{}();
-  return fmt::format("{}.tmp-{:x}-{:x}-{:08x}", path.string(), static_cast<unsigned>(::getpid()), counter++, random);
+  const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return fmt::format("{}.tmp-{:x}-{:x}-{:x}", path.string(), static_cast<unsigned>(::getpid()), counter++, now);
 }
 
 // The write ended in `what`: removes the temporary and returns the message.
