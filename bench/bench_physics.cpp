@@ -162,7 +162,25 @@ void BM_RaycastPlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastPlainLoop)->Arg(10000)->Arg(100000);
 
+// Into one buffer reused across queries, as code that asks every frame does.
 void BM_OverlapSphere(benchmark::State& state) {
+  engine::World world(Options());
+  const float side = Populate(world, static_cast<int>(state.range(0)));
+  auto& physics = world.GetSystem<engine::PhysicsWorld>();
+  Lcg rng(13);
+  std::int64_t found = 0;
+  std::vector<engine::Collider*> results;
+  const std::uint64_t allocationsBefore = bench_alloc::Count();
+  for (auto _ : state) {
+    found += static_cast<std::int64_t>(physics.OverlapSphere(NextCenter(rng, side), kOverlapRadius, results));
+    benchmark::DoNotOptimize(results.data());
+  }
+  PerQueryCounters(state, found, bench_alloc::Count() - allocationsBefore, "found_avg");
+}
+BENCHMARK(BM_OverlapSphere)->Arg(100)->Arg(10000)->Arg(100000);
+
+// The form that returns a new vector (one allocation when anything is found).
+void BM_OverlapSphereReturningVector(benchmark::State& state) {
   engine::World world(Options());
   const float side = Populate(world, static_cast<int>(state.range(0)));
   auto& physics = world.GetSystem<engine::PhysicsWorld>();
@@ -176,7 +194,7 @@ void BM_OverlapSphere(benchmark::State& state) {
   }
   PerQueryCounters(state, found, bench_alloc::Count() - allocationsBefore, "found_avg");
 }
-BENCHMARK(BM_OverlapSphere)->Arg(100)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_OverlapSphereReturningVector)->Arg(10000);
 
 // The baseline: every collider's shape tested against the sphere, results in creation
 // order into a buffer reused across queries.
