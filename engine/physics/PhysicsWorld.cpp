@@ -81,6 +81,15 @@ struct Contact {
   bool operator==(const Contact& o) const { return triggerOrder == o.triggerOrder && otherOrder == o.otherOrder; }
 };
 
+// A pending trigger callback, held by live references: callbacks may change anything.
+struct TriggerEvent {
+  bool enter;
+  Ref<Collider> trigger;
+  std::uint32_t triggerRegistration;
+  Ref<Collider> other;
+  std::uint32_t otherRegistration;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -114,6 +123,8 @@ struct PhysicsWorld::Impl {
   std::vector<Contact> current;
   std::vector<Contact> exits;
   std::vector<Contact> enters;
+  std::vector<TriggerEvent> events;
+  std::vector<std::shared_ptr<Component>> receivers;
 
   void MarkMoved(ColliderEntry& e) {
     e.inTree = false;
@@ -386,15 +397,8 @@ void PhysicsWorld::UpdateTriggers() {
   if (exits.empty() && enters.empty()) return;
 
   // Callbacks may change anything; from here on only live references are used.
-  struct Event {
-    bool enter;
-    Ref<Collider> trigger;
-    std::uint32_t triggerRegistration;
-    Ref<Collider> other;
-    std::uint32_t otherRegistration;
-  };
-  std::vector<Event> events;
-  events.reserve(exits.size() + enters.size());
+  std::vector<TriggerEvent>& events = impl.events;
+  events.clear();
   auto add = [&](const Contact& c, bool enter) {
     events.push_back({enter, c.trigger->collider->AsRef<Collider>(), c.trigger->collider->registration_,
                       c.other->collider->AsRef<Collider>(), c.other->collider->registration_});
@@ -403,7 +407,7 @@ void PhysicsWorld::UpdateTriggers() {
   for (const Contact& c : enters) add(c, true);
 
   World& world = GetWorld();
-  for (const Event& ev : events) {
+  for (const TriggerEvent& ev : events) {
     auto stillThere = [&] {
       const Collider* t = ev.trigger.Get();
       const Collider* o = ev.other.Get();
@@ -411,9 +415,15 @@ void PhysicsWorld::UpdateTriggers() {
              o->registration_ == ev.otherRegistration;
     };
     auto deliver = [&](GameObject& target, Collider& other) {
-      const std::vector<std::shared_ptr<Component>> components = target.Components();
+      // A copy (reused across events): callbacks may add or remove components, and it
+      // keeps those it calls alive meanwhile.
+      std::vector<std::shared_ptr<Component>>& components = impl.receivers;
+      components.assign(target.Components().begin(), target.Components().end());
       for (const auto& c : components) {
-        if (!stillThere()) return false;
+        if (!stillThere()) {
+          components.clear();
+          return false;
+        }
         if (c->IsDestroyPending()) continue;
         if (ev.enter) {
           world.Guard(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
@@ -421,6 +431,7 @@ void PhysicsWorld::UpdateTriggers() {
           world.Guard(*c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
         }
       }
+      components.clear();
       return true;
     };
     if (!stillThere()) continue;
@@ -428,6 +439,7 @@ void PhysicsWorld::UpdateTriggers() {
     Collider& other = *ev.other.Get();
     if (deliver(trigger.GetGameObject(), other)) deliver(other.GetGameObject(), trigger);
   }
+  events.clear();
 }
 
 }  // namespace engine
