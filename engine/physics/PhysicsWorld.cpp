@@ -28,7 +28,6 @@ struct ColliderEntry {
   bool loose = false;          // in the list of colliders that moved since the tree was built
   glm::vec3 boundsMin{0.0f};   // padded bounds, as the broadphase has them
   glm::vec3 boundsMax{0.0f};
-  PlacementTracker placement;  // the transform chain the shape was placed with
   btCollisionObject object;
   std::unique_ptr<btCollisionShape> shape;
   LocalShape local;
@@ -108,6 +107,10 @@ struct PhysicsWorld::Impl {
   // Every collider in the world, in no particular order (a removal moves the last one into
   // the gap); each entry knows its slot.
   std::vector<std::unique_ptr<ColliderEntry>> entries;
+  // Beside each entry (same slot), what a sync reads of every collider, side by side: its
+  // transform and the copy of the transform chain its shape was placed with.
+  std::vector<const Transform*> transforms;
+  std::vector<detail::PlacementTracker> placements;
   std::vector<ColliderEntry*> fresh;  // added since the last full sync
   std::vector<Contact> touching;      // sorted
   std::uint64_t syncedChangeCount = 0;
@@ -163,7 +166,7 @@ struct PhysicsWorld::Impl {
     e.local = local;
     e.world = placed;
     e.matrix = matrix;
-    e.placement.Remember(t);
+    placements[e.slot].Remember(t);
     if (rebuild) {
       e.shape = MakeShape(placed, local.axis);
       e.object.setCollisionShape(e.shape.get());
@@ -219,12 +222,15 @@ void PhysicsWorld::Add(Collider& collider) {
   e.collider = &collider;
   e.order = collider.CreationIndex();
   e.object.setUserPointer(&e);
-  impl_->Place(e, collider.GetTransform().LocalToWorldMatrix(), local);
-  impl_->Insert(e);
-  e.slot = impl_->entries.size();
+  Impl& impl = *impl_;
+  e.slot = impl.entries.size();
   e.fresh = true;
-  impl_->entries.push_back(std::move(entry));
-  impl_->fresh.push_back(&e);
+  impl.entries.push_back(std::move(entry));
+  impl.transforms.push_back(&collider.GetTransform());
+  impl.placements.emplace_back();
+  impl.fresh.push_back(&e);
+  impl.Place(e, collider.GetTransform().LocalToWorldMatrix(), local);
+  impl.Insert(e);
   collider.physics_ = this;
   collider.entry_ = &e;
   ++collider.registration_;
@@ -244,8 +250,12 @@ void PhysicsWorld::Remove(Collider& collider) {
   if (slot + 1 != impl.entries.size()) {
     impl.entries[slot] = std::move(impl.entries.back());
     impl.entries[slot]->slot = slot;
+    impl.transforms[slot] = impl.transforms.back();
+    impl.placements[slot] = impl.placements.back();
   }
   impl.entries.pop_back();  // destroys *e
+  impl.transforms.pop_back();
+  impl.placements.pop_back();
 }
 
 void PhysicsWorld::SyncTransforms() { Sync(true); }
@@ -254,17 +264,29 @@ void PhysicsWorld::Sync(bool force) {
   Impl& impl = *impl_;
   const std::uint64_t changeCount = Transform::ChangeCount();
   const bool posesMayDiffer = changeCount != impl.syncedChangeCount;
-  if (force || posesMayDiffer) {
-    // Refresh only reads shape fields and transforms; it adds and removes no collider.
+  // Refresh only reads shape fields and transforms; it adds and removes no collider.
+  if (force) {
     for (const auto& entry : impl.entries) Refresh(*entry, posesMayDiffer);
     for (ColliderEntry* e : impl.fresh) e->fresh = false;
     impl.fresh.clear();
     impl.syncedChangeCount = changeCount;
     return;
   }
-  // Nothing moved; colliders added since the frame's sync may still have had their
-  // fields set by the code that added them.
-  for (ColliderEntry* e : impl.fresh) Refresh(*e, false);
+  if (posesMayDiffer) {
+    // Before a query: poses only (shape fields wait for the frame's sync), and only of
+    // colliders whose transform chain changed; colliders added since the frame's sync
+    // below, fields and all.
+    const std::size_t count = impl.entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!impl.placements[i].Changed(*impl.transforms[i])) continue;
+      ColliderEntry& e = *impl.entries[i];
+      if (!e.fresh) RefreshPose(e);
+    }
+    impl.syncedChangeCount = changeCount;
+  }
+  // Colliders added since the frame's sync may still have had their fields set by the
+  // code that added them (and have moved, too).
+  for (ColliderEntry* e : impl.fresh) Refresh(*e, posesMayDiffer);
 }
 
 void PhysicsWorld::Refresh(detail::ColliderEntry& e, bool rereadPose) {
@@ -273,12 +295,12 @@ void PhysicsWorld::Refresh(detail::ColliderEntry& e, bool rereadPose) {
   if (!e.collider->GetLocalShape(local)) return;
   // The world matrix is composed only when the transform chain changed since the shape was
   // placed (and then compared: a pose set to the value it had moves nothing).
-  const Transform& t = e.collider->GetTransform();
-  const bool chainChanged = rereadPose && e.placement.Changed(t);
+  const Transform& t = *impl.transforms[e.slot];
+  const bool chainChanged = rereadPose && impl.placements[e.slot].Changed(t);
   const glm::mat4 matrix = chainChanged ? t.LocalToWorldMatrix() : e.matrix;
   const bool moved = matrix != e.matrix || !(local == e.local);
   const bool roleChanged = e.collider->isTrigger != e.trigger;
-  if (chainChanged && !moved) e.placement.Remember(t);
+  if (chainChanged && !moved) impl.placements[e.slot].Remember(t);
   if (!moved && !roleChanged) return;
   if (moved) impl.Place(e, matrix, local);
   if (roleChanged) {
@@ -290,6 +312,19 @@ void PhysicsWorld::Refresh(detail::ColliderEntry& e, bool rereadPose) {
   } else {
     impl.UpdateBounds(e);
   }
+}
+
+void PhysicsWorld::RefreshPose(detail::ColliderEntry& e) {
+  Impl& impl = *impl_;
+  const Transform& t = *impl.transforms[e.slot];
+  const glm::mat4 matrix = t.LocalToWorldMatrix();
+  if (matrix == e.matrix) {
+    impl.placements[e.slot].Remember(t);
+    return;
+  }
+  const detail::LocalShape local = e.local;
+  impl.Place(e, matrix, local);
+  impl.UpdateBounds(e);
 }
 
 void PhysicsWorld::AfterMove(const Time&) {

@@ -27,7 +27,8 @@ struct ColliderEntry;
 // its parents' local poses and parents) is as it was keeps its placement without its
 // world matrix being composed again. Queries also catch up first with whatever
 // transform changed since, so a query right after moving an object sees it, and with the
-// fields of colliders added since the frame's sync (AddComponent, then set the size).
+// fields of colliders added since the frame's sync (AddComponent, then set the size);
+// other field changes wait for the frame's sync (or SyncTransforms()).
 //
 // Queries (none allocates once its reused buffers have grown):
 // - Raycast: the nearest collider the ray enters within maxDistance (clamped to 1e6
@@ -80,6 +81,8 @@ class PhysicsWorld final : public System {
   // colliders added since the last full sync.
   void Sync(bool force);
   void Refresh(detail::ColliderEntry& entry, bool rereadPose);
+  // Follows the transform only, with the shape fields of the last sync.
+  void RefreshPose(detail::ColliderEntry& entry);
   void UpdateTriggers();
 
   std::unique_ptr<Impl> impl_;
