@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -29,14 +30,14 @@ class PlacementTracker {
   static constexpr int kMaxDepth = 8;
 
   // True unless the whole chain (local poses and parents) is as at the last Remember().
+  // Poses compare bit for bit: a NaN that stays is no change, -0 for 0 is one (and then
+  // the caller's matrix comparison finds nothing moved).
   bool Changed(const Transform& t) const {
     if (depth_ == 0) return true;
     const Transform* at = &t;
     for (int i = 0; i < depth_; ++i, at = at->GetParent()) {
       const Link& link = links_[static_cast<std::size_t>(i)];
-      if (at != link.transform || at->GetLocalPosition() != link.position || at->GetLocalRotation() != link.rotation ||
-          at->GetLocalScale() != link.scale)
-        return true;
+      if (at != link.transform || !SamePose(*at, link)) return true;
     }
     return at != nullptr;  // the chain grew a root above the copied one
   }
@@ -49,17 +50,43 @@ class PlacementTracker {
         depth_ = 0;  // too deep to copy: always compare matrices
         return;
       }
-      links_[static_cast<std::size_t>(depth_++)] = {at, at->GetLocalPosition(), at->GetLocalRotation(), at->GetLocalScale()};
+      Link& link = links_[static_cast<std::size_t>(depth_++)];
+      link.transform = at;
+      link.position = at->GetLocalPosition();
+      link.rotation = at->GetLocalRotation();
+      link.scale = at->GetLocalScale();
     }
   }
 
  private:
+  // A transform's local pose as the tracker keeps it: the same three fields in the same
+  // order as the transform holds them, so that one comparison of their bytes covers all.
   struct Link {
     const Transform* transform = nullptr;  // only compared, never followed
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
   };
+  static constexpr std::size_t kPoseBytes = sizeof(glm::vec3) + sizeof(glm::quat) + sizeof(glm::vec3);
+
+  // Whether the transform keeps position, rotation and scale side by side (it does today;
+  // checked, not assumed).
+  static bool PackedLike(const Transform& t, const Link& link) {
+    const auto* p = reinterpret_cast<const char*>(&t.GetLocalPosition());
+    const auto* lp = reinterpret_cast<const char*>(&link.position);
+    return reinterpret_cast<const char*>(&t.GetLocalRotation()) - p == reinterpret_cast<const char*>(&link.rotation) - lp &&
+           reinterpret_cast<const char*>(&t.GetLocalScale()) - p == reinterpret_cast<const char*>(&link.scale) - lp &&
+           reinterpret_cast<const char*>(&link.scale) - lp + sizeof(glm::vec3) == kPoseBytes;
+  }
+
+  static bool SamePose(const Transform& t, const Link& link) {
+    static const bool packed = PackedLike(t, link);
+    if (packed) return std::memcmp(&t.GetLocalPosition(), &link.position, kPoseBytes) == 0;
+    return std::memcmp(&t.GetLocalPosition(), &link.position, sizeof(glm::vec3)) == 0 &&
+           std::memcmp(&t.GetLocalRotation(), &link.rotation, sizeof(glm::quat)) == 0 &&
+           std::memcmp(&t.GetLocalScale(), &link.scale, sizeof(glm::vec3)) == 0;
+  }
+
   std::array<Link, kMaxDepth> links_{};
   int depth_ = 0;
 };
