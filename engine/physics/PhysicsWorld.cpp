@@ -26,6 +26,7 @@ struct ColliderEntry {
   bool fresh = false;          // added since the last full sync
   bool inTree = false;         // in the query tree with its current bounds
   bool loose = false;          // in the list of colliders that moved since the tree was built
+  std::uint64_t placedAt = 0;  // the trigger pass that follows its last placement
   glm::vec3 boundsMin{0.0f};   // padded bounds, as the broadphase has them
   glm::vec3 boundsMax{0.0f};
   btCollisionObject object;
@@ -114,6 +115,7 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderEntry*> fresh;  // added since the last full sync
   std::vector<Contact> touching;      // sorted
   std::uint64_t syncedChangeCount = 0;
+  std::uint64_t triggerPass = 1;  // grows after each trigger pass
   // The queries' tree over colliders that stood still, and the colliders that moved or
   // joined since it was built (tested one by one). A removal of a collider in the tree
   // makes it stale: it is rebuilt before the next query.
@@ -183,6 +185,7 @@ struct PhysicsWorld::Impl {
     const glm::vec3 pad(detail::TouchSlop(glm::length(max - min)));
     e.boundsMin = min - pad;
     e.boundsMax = max + pad;
+    e.placedAt = triggerPass;
     broadphase.setAabb(e.object.getBroadphaseHandle(), ToBt(e.boundsMin), ToBt(e.boundsMax), &dispatcher);
     MarkMoved(e);
   }
@@ -417,9 +420,14 @@ void PhysicsWorld::UpdateTriggers() {
     ColliderEntry* trigger = a->trigger ? a : b;
     ColliderEntry* other = a->trigger ? b : a;
     if (&trigger->collider->GetGameObject() == &other->collider->GetGameObject()) continue;
-    if (!detail::ShapesTouch(trigger->world, other->world)) continue;
-    current.push_back({trigger->order, other->order, trigger, other});
+    const Contact contact{trigger->order, other->order, trigger, other};
+    // Neither placed since the last pass: they touch now as they touched then.
+    const bool unchanged = trigger->placedAt != impl.triggerPass && other->placedAt != impl.triggerPass;
+    const bool touches = unchanged ? std::binary_search(impl.touching.begin(), impl.touching.end(), contact)
+                                   : detail::ShapesTouch(trigger->world, other->world);
+    if (touches) current.push_back(contact);
   }
+  ++impl.triggerPass;
   std::sort(current.begin(), current.end());
 
   std::vector<Contact>& exits = impl.exits;
