@@ -20,6 +20,11 @@ using detail::TweenState;
 // durations (30 x 1/60 s must end a 0.5 s tween).
 constexpr double kTimeTolerance = 1e-9;
 
+bool IsTransformTween(TweenKind kind) {
+  return kind == TweenKind::Position || kind == TweenKind::LocalPosition || kind == TweenKind::Rotation ||
+         kind == TweenKind::LocalRotation || kind == TweenKind::LocalScale;
+}
+
 // Seconds from start to end over every run; only meaningful for a finite loop count.
 double TotalDuration(const TweenState& s) { return s.duration > 0.0 ? s.duration * s.loops : 0.0; }
 
@@ -112,7 +117,22 @@ void TweenSystem::AdvanceTimers(const Time& time) {
   for (std::size_t i = 0; i < count; ++i) {
     TweenState& s = SlotAt(order_[i]).state;
     if (s.ended || s.sequence != 0 || frame <= s.createdFrame) continue;
-    Advance(s, s.realTime ? realDelta : gameDelta);
+    const double dt = s.realTime ? realDelta : gameDelta;
+    if (IsTransformTween(s.kind)) {
+      // The common case, inline: a transform tween's step only sets a transform (nothing
+      // there throws); its completion callback runs guarded as any other.
+      if (!s.owner.IsAlive()) {
+        End(s);
+        continue;
+      }
+      s.elapsed += dt;
+      if (StepValue(s, s.elapsed)) {
+        End(s);
+        RunCallback(s, s.onComplete);
+      }
+      continue;
+    }
+    Advance(s, dt);
   }
   if (endedCount_ > 0) Compact();
 }
