@@ -36,20 +36,23 @@ class QueryTree {
   template <class Visit>
   void Overlap(const glm::vec3& min, const glm::vec3& max, Visit&& visit) const {
     if (nodes_.empty()) return;
+    if (!Touches(nodes_[0].min, nodes_[0].max, min, max)) return;
+    // Only nodes whose bounds touch the box go on the stack.
     std::uint32_t stack[64];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
       const std::uint32_t index = stack[--top];
       const Node& n = nodes_[index];
-      if (!Touches(n.min, n.max, min, max)) continue;
       if (n.count > 0) {
         for (std::uint32_t i = n.first; i < n.first + n.count; ++i)
           if (Touches(items_[i].min, items_[i].max, min, max)) visit(items_[i].entry);
-      } else {
-        stack[top++] = n.first;
-        stack[top++] = index + 1;
+        continue;
       }
+      const Node& a = nodes_[index + 1];
+      const Node& b = nodes_[n.first];
+      if (Touches(b.min, b.max, min, max)) stack[top++] = n.first;
+      if (Touches(a.min, a.max, min, max)) stack[top++] = index + 1;
     }
   }
 
