@@ -16,11 +16,14 @@ trap 'rm -rf "$tmp"' EXIT
 
 measure() {  # measure OUT ARGS...: wall seconds and peak KiB of one run
   local out="$1"; shift
+  # /usr/bin/time gives the peak memory; its wall clock counts in hundredths, so the shell's
+  # microsecond clock times the run.
+  local start="$EPOCHREALTIME"
   /usr/bin/time -v -o "$tmp/time" taskset -c "$core" "$@" >"$out" 2>/dev/null || true
-  local wall peak
-  wall="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$tmp/time" | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')"
+  local end="$EPOCHREALTIME"
+  local peak
   peak="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$tmp/time")"
-  echo "$wall $peak"
+  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }') $peak"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -37,6 +40,6 @@ peak="$(awk '{ print $2 }' "$tmp/runs" | median)"
 for i in 1 2 3 4 5; do measure /dev/null "$runner" --no-such-option >>"$tmp/bare"; done
 bare="$(awk '{ print $2 }' "$tmp/bare" | median)"
 awk -v g="$game" -v w="$wall" -v p="$peak" -v b="$bare" 'BEGIN {
-  printf "walkthrough: %.3f s wall (median of 5), %.2f game seconds, %.0fx real time\n", w, g, (w > 0 ? g / w : 0)
+  printf "walkthrough: %.4f s wall (median of 5), %.2f game seconds, %.0fx real time\n", w, g, (w > 0 ? g / w : 0)
   printf "peak resident memory: %.1f MiB (runner with no world: %.1f MiB)\n", p / 1024, b / 1024
 }'
