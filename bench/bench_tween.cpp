@@ -34,20 +34,20 @@ benchmark::Counter PerItem(double items) {
 
 // The tweens both benchmarks run: endless yoyo loops, so that every tween runs in every
 // measured frame; a third each of moves, scales and rotations.
-struct TweenSpec {
+struct TweenSetup {
   int kind;  // 0 local move, 1 local scale, 2 rotation
   double duration;
   Ease ease;
 };
 
-TweenSpec SpecOf(int i) {
-  TweenSpec spec{i % 3, 0.0, i % 2 ? Ease::OutBounce : Ease::InOutSine};
-  switch (spec.kind) {
-    case 0: spec.duration = 0.5 + (i % 7) * 0.1; break;
-    case 1: spec.duration = 0.5 + (i % 5) * 0.1; break;
-    default: spec.duration = 0.5 + (i % 3) * 0.1; break;
+TweenSetup SetupOf(int i) {
+  TweenSetup setup{i % 3, 0.0, i % 2 ? Ease::OutBounce : Ease::InOutSine};
+  switch (setup.kind) {
+    case 0: setup.duration = 0.5 + (i % 7) * 0.1; break;
+    case 1: setup.duration = 0.5 + (i % 5) * 0.1; break;
+    default: setup.duration = 0.5 + (i % 3) * 0.1; break;
   }
-  return spec;
+  return setup;
 }
 
 constexpr glm::vec3 kMoveTo{1.0f, 2.0f, 3.0f};
@@ -59,14 +59,14 @@ void BM_ConcurrentTweens(benchmark::State& state) {
   engine::World world(BenchOptions());
   for (int i = 0; i < count; ++i) {
     auto& t = world.CreateObject("T" + std::to_string(i)).GetTransform();
-    const TweenSpec spec = SpecOf(i);
+    const TweenSetup setup = SetupOf(i);
     Tween tween;
-    switch (spec.kind) {
-      case 0: tween = LocalMove(t, kMoveTo, spec.duration); break;
-      case 1: tween = LocalScale(t, kScaleTo, spec.duration); break;
-      default: tween = Rotate(t, kRotateTo, spec.duration); break;
+    switch (setup.kind) {
+      case 0: tween = LocalMove(t, kMoveTo, setup.duration); break;
+      case 1: tween = LocalScale(t, kScaleTo, setup.duration); break;
+      default: tween = Rotate(t, kRotateTo, setup.duration); break;
     }
-    tween.SetLoops(-1, LoopType::Yoyo).SetEase(spec.ease);
+    tween.SetLoops(-1, LoopType::Yoyo).SetEase(setup.ease);
   }
   world.Step();
   for (auto _ : state) world.Step();
@@ -91,13 +91,13 @@ void BM_ConcurrentTweensSoALoop(benchmark::State& state) {
   std::vector<glm::quat> fromRotation;
   for (std::size_t i = 0; i < count; ++i) {
     auto& t = world.CreateObject("T" + std::to_string(i)).GetTransform();
-    const TweenSpec spec = SpecOf(static_cast<int>(i));
+    const TweenSetup setup = SetupOf(static_cast<int>(i));
     targets.push_back(&t);
-    kinds.push_back(spec.kind);
-    eases.push_back(spec.ease);
-    durations.push_back(spec.duration);
-    from.push_back(spec.kind == 0 ? t.GetLocalPosition() : spec.kind == 1 ? t.GetLocalScale() : glm::vec3(0.0f));
-    to.push_back(spec.kind == 0 ? kMoveTo : spec.kind == 1 ? kScaleTo : kRotateTo);
+    kinds.push_back(setup.kind);
+    eases.push_back(setup.ease);
+    durations.push_back(setup.duration);
+    from.push_back(setup.kind == 0 ? t.GetLocalPosition() : setup.kind == 1 ? t.GetLocalScale() : glm::vec3(0.0f));
+    to.push_back(setup.kind == 0 ? kMoveTo : setup.kind == 1 ? kScaleTo : kRotateTo);
     fromRotation.push_back(t.GetRotation());
   }
   world.Step();
