@@ -27,9 +27,8 @@ void AudioDevice::Untrack(AudioSource& source) {
 
 void AudioDevice::AdvanceTimers(const Time& time) {
   const double dt = time.UnscaledDeltaTimeExact();
-  // A snapshot: nothing here calls game code, but sources may come and go between frames.
-  const std::vector<Ref<AudioSource>> playing = playing_;
-  for (const Ref<AudioSource>& ref : playing) {
+  // Nothing here calls game code, so the list cannot change under the loop.
+  for (const Ref<AudioSource>& ref : playing_) {
     AudioSource* s = ref.Get();
     if (!s || !s->playing_ || s->startFrame_ >= time.FrameCount()) continue;
     const double length = s->clip.Length();

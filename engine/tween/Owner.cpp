@@ -9,14 +9,6 @@ Owner::Owner(GameObject& object) : life_(object.weak_from_this()), object_(&obje
 
 Owner::Owner(Transform& transform) : Owner(transform.GetGameObject()) {}
 
-bool Owner::IsAlive() const {
-  if (!set_) return true;
-  if (life_.expired()) return false;
-  if (component_ && component_->IsDestroyPending()) return false;
-  if (object_ && object_->IsDestroyPending()) return false;
-  return true;
-}
-
 World* Owner::GetWorld() const {
   if (!set_ || !IsAlive()) return nullptr;
   if (component_) return &component_->GetWorld();

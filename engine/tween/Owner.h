@@ -58,4 +58,13 @@ Owner::Owner(const Ref<T>& ref) : set_(true) {
   }
 }
 
+// Inline: every tween asks it every frame.
+inline bool Owner::IsAlive() const {
+  if (!set_) return true;
+  if (life_.expired()) return false;
+  if (component_ && component_->IsDestroyPending()) return false;
+  if (object_ && object_->IsDestroyPending()) return false;
+  return true;
+}
+
 }  // namespace engine::tween
