@@ -1,6 +1,10 @@
 #include "Scenario.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 namespace runner {
@@ -62,18 +66,51 @@ std::optional<Scenario> ParseScenarioText(const std::string& text, const std::st
     step.args.assign(tokens.begin() + 1, tokens.end());
     scenario.steps.push_back(std::move(step));
   }
+  if (scenario.steps.empty()) {
+    // Nothing to play: an empty or truncated file must not report a passed scenario.
+    error = name + ": holds no steps";
+    return std::nullopt;
+  }
   return scenario;
 }
 
-std::optional<Scenario> ParseScenario(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
+namespace {
+
+// A scenario file is a page of text; anything near this size is not one (or is a device
+// such as /dev/zero that never ends).
+constexpr std::size_t kMaxScenarioBytes = std::size_t{16} << 20;
+
+// The whole file, or nullopt with `error` set: a folder, a device that fails to read or a
+// read error half-way are refused, never taken for an empty scenario.
+std::optional<std::string> ReadScenarioFile(const std::filesystem::path& file, std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     error = file.string() + ": cannot be opened";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseScenarioText(text.str(), file.filename().string(), error);
+  std::string text;
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxScenarioBytes) {
+      error = file.string() + ": cannot be read (" + (n < 0 ? std::strerror(errno) : "larger than 16 MiB") + ")";
+      ::close(fd);
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+}  // namespace
+
+std::optional<Scenario> ParseScenario(const std::filesystem::path& file, std::string& error) {
+  const auto text = ReadScenarioFile(file, error);
+  if (!text) return std::nullopt;
+  return ParseScenarioText(*text, file.filename().string(), error);
 }
 
 }  // namespace runner

@@ -21,7 +21,8 @@ struct Scenario {
 };
 
 // Reads a scenario file; on a syntax error returns nullopt and sets `error` to
-// "<file>:<line>: <message>".
+// "<file>:<line>: <message>". A file that cannot be read whole (a folder, a read error,
+// more than 16 MiB) or that holds no steps is refused the same way, with "<file>: ...".
 std::optional<Scenario> ParseScenario(const std::filesystem::path& file, std::string& error);
 std::optional<Scenario> ParseScenarioText(const std::string& text, const std::string& name, std::string& error);
 

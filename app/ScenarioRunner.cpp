@@ -17,6 +17,11 @@ ScenarioRunner::~ScenarioRunner() { world_.GetLog().RemoveSink(logSink_); }
 
 void ScenarioRunner::AddStep(const std::string& verb, StepHandler handler) { steps_[verb] = std::move(handler); }
 
+void ScenarioRunner::AddSetupStep(const std::string& verb, StepHandler handler) {
+  setupSteps_[verb] = true;
+  AddStep(verb, std::move(handler));
+}
+
 void ScenarioRunner::AddCondition(const std::string& name, ConditionHandler handler) { conditions_[name] = std::move(handler); }
 
 void ScenarioRunner::AddObserver(FrameObserver observer) { observers_.push_back(std::move(observer)); }
@@ -28,6 +33,7 @@ void ScenarioRunner::Frame() {
 }
 
 bool ScenarioRunner::WaitFor(double seconds) {
+  if (!(seconds >= 0.0 && seconds <= kMaxWaitSeconds)) return false;
   const double startGame = world_.GetTime().GetTime();
   const double startReal = world_.GetTime().GetRealtime();
   while (true) {
@@ -65,21 +71,37 @@ engine::GameObject* ScenarioRunner::FindObject(const std::string& name) const {
 }
 
 bool ScenarioRunner::Evaluate(const std::vector<std::string>& words, std::size_t first, std::string& detail) {
+  if (conditionDepth_ == 0) invalidCondition_.clear();
+  bool held = false;
   if (first >= words.size()) {
-    detail = "missing condition";
-    return false;
+    invalidCondition_ = "missing condition";
+  } else if (conditionDepth_ >= kMaxConditionDepth) {
+    invalidCondition_ = fmt::format("conditions nest deeper than {}", kMaxConditionDepth);
+  } else if (auto it = conditions_.find(words[first]); it == conditions_.end()) {
+    invalidCondition_ = "unknown condition '" + words[first] + "'";
+  } else {
+    struct Nesting {
+      int& depth;
+      explicit Nesting(int& d) : depth(d) { ++depth; }
+      ~Nesting() { --depth; }
+    } nesting(conditionDepth_);
+    held = it->second(*this, words, first, detail);
   }
-  auto it = conditions_.find(words[first]);
-  if (it == conditions_.end()) {
-    detail = "unknown condition '" + words[first] + "'";
-    return false;
-  }
-  return it->second(*this, words, first, detail);
+  if (invalidCondition_.empty()) return held;
+  detail = invalidCondition_;
+  return false;
 }
 
 bool ScenarioRunner::RunStep(const ScenarioStep& step) {
   auto it = steps_.find(step.verb);
   if (it == steps_.end()) return Fail(step, "unknown step '" + step.verb + "'");
+  if (!sceneLoaded_ && startScene_ >= 0 && !setupSteps_.count(step.verb)) {
+    // The app starts: its first scene loads before the first step that plays it.
+    if (!world_.Scenes().LoadSceneNow(startScene_)) return Fail(step, world_.Scenes().LastError());
+    sceneLoaded_ = true;
+    transcript_.Observe(world_);
+    for (auto& observer : observers_) observer(*this);
+  }
   return it->second(*this, step);
 }
 

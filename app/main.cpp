@@ -5,20 +5,27 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <random>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "RunFolder.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "steps/Steps.h"
 
 #ifndef QUILLMERE_SOURCE_DIR
 #define QUILLMERE_SOURCE_DIR "."
 #endif
 
 namespace {
+
+// The frame step: below a millisecond game time hardly moves (a wait would take forever),
+// above a second nothing in the game behaves.
+constexpr double kMinStep = 0.001;
+constexpr double kMaxStep = 1.0;
 
 struct Options {
   std::string scenario;
@@ -27,15 +34,18 @@ struct Options {
   double step = 1.0 / 60.0;
   std::string dataDir;
   bool log = false;
+  bool analytics = false;
 };
 
 void PrintUsage() {
   std::fprintf(stderr,
-               "usage: quillmere [SCENARIO_FILE] [--data-dir DIR] [--log] [--step SECONDS]\n"
+               "usage: quillmere [SCENARIO_FILE] [--data-dir DIR] [--log] [--analytics] [--step SECONDS]\n"
                "       quillmere --scene NAME|INDEX [--frames N] [--data-dir DIR] [--step SECONDS]\n"
-               "  Without arguments it plays the Pilot walkthrough (tests/scenarios/pilot_walkthrough.scenario).\n"
+               "  Without arguments it plays the whole app from its boot scene (tests/scenarios/whole_app.scenario).\n"
+               "  A scenario starts in the boot scene unless it loads a scene itself (load-scene).\n"
                "  A scenario runs with a fresh, temporary data folder unless --data-dir is given; --log also\n"
-               "  prints the engine log. --scene runs a scene for N frames (default 600) and prints the log.\n");
+               "  prints the engine log, --analytics every analytics event. --scene runs a scene for N frames\n"
+               "  (default 600) and prints the log. --step is the frame step, from 0.001 to 1 s (default 1/60).\n");
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -52,16 +62,13 @@ bool Parse(int argc, char** argv, Options& options) {
     } else if (arg == "--frames" && hasValue) {
       if (!ParseInt(argv[++i], options.frames) || options.frames < 0) return false;
     } else if (arg == "--step" && hasValue) {
-      try {
-        options.step = std::stod(argv[++i]);
-      } catch (...) {
-        return false;
-      }
-      if (!(options.step > 0.0)) return false;
+      if (!runner::ParseSeconds(argv[++i], options.step) || options.step < kMinStep || options.step > kMaxStep) return false;
     } else if (arg == "--data-dir" && hasValue) {
       options.dataDir = argv[++i];
     } else if (arg == "--log") {
       options.log = true;
+    } else if (arg == "--analytics") {
+      options.analytics = true;
     } else if (!arg.starts_with("--") && options.scenario.empty()) {
       options.scenario = arg;
     } else {
@@ -78,23 +85,6 @@ void PrintLogLine(const engine::LogEntry& e) {
     std::printf("    %s: %s\n", std::string(engine::ToString(e.level)).c_str(), e.text.c_str());
   }
 }
-
-// A fresh data folder for one run, removed afterwards.
-class RunFolder {
- public:
-  RunFolder() {
-    path_ = std::filesystem::temp_directory_path() / ("quillmere-run-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(path_);
-  }
-  ~RunFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 int RunScene(const Options& options) {
   engine::Log::AddSink(PrintLogLine);
@@ -117,7 +107,7 @@ int RunScene(const Options& options) {
 
 int RunScenario(const Options& options) {
   const std::filesystem::path file =
-      options.scenario.empty() ? std::filesystem::path(QUILLMERE_SOURCE_DIR) / "tests/scenarios/pilot_walkthrough.scenario"
+      options.scenario.empty() ? std::filesystem::path(QUILLMERE_SOURCE_DIR) / "tests/scenarios/whole_app.scenario"
                                : std::filesystem::path(options.scenario);
   std::string error;
   auto scenario = runner::ParseScenario(file, error);
@@ -125,16 +115,24 @@ int RunScenario(const Options& options) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  RunFolder folder;
+  std::optional<runner::RunFolder> folder;  // only when no data folder is given
+  if (options.dataDir.empty()) {
+    folder.emplace();
+    if (folder->Path().empty()) {
+      std::fprintf(stderr, "cannot make a temporary data folder: %s\n", folder->Error().c_str());
+      return 2;
+    }
+  }
   engine::WorldOptions worldOptions;
   worldOptions.fixedStep = options.step;
-  worldOptions.dataDir = options.dataDir.empty() ? folder.Path() : std::filesystem::path(options.dataDir);
+  worldOptions.dataDir = folder ? folder->Path() : std::filesystem::path(options.dataDir);
   engine::World world(worldOptions);
   engine::CurrentWorld current(world);
   const int sink = engine::Log::AddSink([&options](const engine::LogEntry& e) {
     if (options.log || e.level != engine::LogLevel::Info) PrintLogLine(e);
   });
   runner::ScenarioRunner scenarioRunner(world, stdout);
+  if (options.analytics) runner::ShowAnalytics(scenarioRunner);
   const bool passed = scenarioRunner.Run(*scenario);
   engine::Log::RemoveSink(sink);
   if (!passed) std::fprintf(stderr, "Scenario %s failed: %s\n", scenario->name.c_str(), scenarioRunner.Failure().c_str());

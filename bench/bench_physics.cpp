@@ -1,6 +1,8 @@
-// Physics query and trigger costs: ray casts and sphere overlaps against 100 and 10,000
-// static colliders (the broadphase keeps them far below linear), and one frame of trigger
-// bookkeeping with 1,000 trigger volumes and moving colliders.
+// Physics query and trigger costs: ray casts and sphere overlaps against 100, 10,000 and
+// 100,000 static colliders, each beside its baseline in the same run (a plain loop that
+// tests every collider's placed shape, the same exact tests the queries end with), heap
+// allocations per query, and one frame of trigger bookkeeping with 1,000 trigger volumes
+// and moving colliders.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "AllocationCounter.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Geometry_internal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -42,19 +46,42 @@ engine::WorldOptions Options() {
   return options;
 }
 
+// The placed shapes of every collider, for the plain loops.
+struct PlainShape {
+  engine::detail::WorldShape shape;
+  int layer = 0;
+  std::uint64_t order = 0;
+  engine::Collider* collider = nullptr;
+};
+
 // `count` unit boxes and spheres spread over a cube whose side grows with the count, so the
 // density (and the hits per ray) stays about the same.
-float Populate(engine::World& world, int count) {
+float Populate(engine::World& world, int count, std::vector<PlainShape>* plain = nullptr) {
   const float side = 4.0f * std::cbrt(static_cast<float>(count));
   Lcg rng(7);
   for (int i = 0; i < count; ++i) {
     engine::GameObject& o = world.CreateObject("Static");
     o.GetTransform().SetPosition({rng.Range(0, side), rng.Range(0, side), rng.Range(0, side)});
+    engine::detail::LocalShape local;
+    engine::Collider* collider = nullptr;
     if (i % 2 == 0) {
       o.GetTransform().SetEulerAngles({0, rng.Range(0, 90), 0});
-      o.AddComponent<engine::BoxCollider>().size = glm::vec3(1.0f, 2.0f, 1.0f);
+      auto& box = o.AddComponent<engine::BoxCollider>();
+      box.size = glm::vec3(1.0f, 2.0f, 1.0f);
+      local.kind = engine::detail::ShapeKind::Box;
+      local.size = box.size;
+      collider = &box;
     } else {
-      o.AddComponent<engine::SphereCollider>().radius = 0.5f;
+      auto& sphere = o.AddComponent<engine::SphereCollider>();
+      sphere.radius = 0.5f;
+      local.kind = engine::detail::ShapeKind::Sphere;
+      local.radius = sphere.radius;
+      collider = &sphere;
+    }
+    if (plain) {
+      const engine::Transform& t = o.GetTransform();
+      plain->push_back({engine::detail::PlaceShape(local, t.LocalToWorldMatrix(), t.GetRotation(), t.GetLossyScale()), o.GetLayer(),
+                        collider->CreationIndex(), collider});
     }
   }
   // Two seconds of frames: Bullet's tree settles (it re-balances a little every frame and
@@ -63,42 +90,134 @@ float Populate(engine::World& world, int count) {
   return side;
 }
 
+// Rays stay inside the populated cube, so each meets the same density at every count.
+constexpr float kRayLength = 5.0f;
+constexpr float kOverlapRadius = 3.0f;
+
+struct Ray {
+  glm::vec3 origin;
+  glm::vec3 direction;
+};
+
+Ray NextRay(Lcg& rng, float side) {
+  const glm::vec3 origin(rng.Range(kRayLength, side - kRayLength), rng.Range(kRayLength, side - kRayLength),
+                         rng.Range(kRayLength, side - kRayLength));
+  return {origin, rng.Direction()};
+}
+
+glm::vec3 NextCenter(Lcg& rng, float side) {
+  return {rng.Range(kOverlapRadius, side - kOverlapRadius), rng.Range(kOverlapRadius, side - kOverlapRadius),
+          rng.Range(kOverlapRadius, side - kOverlapRadius)};
+}
+
+void PerQueryCounters(benchmark::State& state, std::int64_t found, std::uint64_t allocations, const char* foundName) {
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["queries"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+  state.counters[foundName] = static_cast<double>(found) / n;
+  state.counters["allocs_per_query"] = static_cast<double>(allocations) / n;
+}
+
 void BM_Raycast(benchmark::State& state) {
   engine::World world(Options());
   const float side = Populate(world, static_cast<int>(state.range(0)));
   auto& physics = world.GetSystem<engine::PhysicsWorld>();
   Lcg rng(11);
   std::int64_t hits = 0;
-  // Rays stay inside the populated cube, so each meets the same density at every count.
-  constexpr float kLength = 5.0f;
+  const std::uint64_t allocationsBefore = bench_alloc::Count();
   for (auto _ : state) {
-    const glm::vec3 origin(rng.Range(kLength, side - kLength), rng.Range(kLength, side - kLength), rng.Range(kLength, side - kLength));
-    auto hit = physics.Raycast(origin, rng.Direction(), kLength);
+    const Ray ray = NextRay(rng, side);
+    auto hit = physics.Raycast(ray.origin, ray.direction, kRayLength);
     hits += hit ? 1 : 0;
     benchmark::DoNotOptimize(hit);
   }
-  state.counters["rays"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  PerQueryCounters(state, hits, bench_alloc::Count() - allocationsBefore, "hit_ratio");
 }
-BENCHMARK(BM_Raycast)->Arg(100)->Arg(10000);
+BENCHMARK(BM_Raycast)->Arg(100)->Arg(10000)->Arg(100000);
 
+// The baseline: the same rays tested against every collider's shape, nearest hit kept
+// (equal distances to the earlier created collider), as the query's own rule.
+void BM_RaycastPlainLoop(benchmark::State& state) {
+  engine::World world(Options());
+  std::vector<PlainShape> shapes;
+  const float side = Populate(world, static_cast<int>(state.range(0)), &shapes);
+  const engine::LayerMask mask = engine::LayerMask::All();
+  Lcg rng(11);
+  std::int64_t hits = 0;
+  for (auto _ : state) {
+    const Ray ray = NextRay(rng, side);
+    const PlainShape* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const PlainShape& s : shapes) {
+      if (!mask.Contains(s.layer)) continue;
+      auto hit = engine::detail::RayShape(ray.origin, ray.direction, kRayLength, s.shape);
+      if (hit && (!best || hit->distance < bestDistance || (hit->distance == bestDistance && s.order < best->order))) {
+        best = &s;
+        bestDistance = hit->distance;
+      }
+    }
+    hits += best ? 1 : 0;
+    benchmark::DoNotOptimize(best);
+  }
+  PerQueryCounters(state, hits, 0, "hit_ratio");
+}
+BENCHMARK(BM_RaycastPlainLoop)->Arg(10000)->Arg(100000);
+
+// Into one buffer reused across queries, as code that asks every frame does.
 void BM_OverlapSphere(benchmark::State& state) {
   engine::World world(Options());
   const float side = Populate(world, static_cast<int>(state.range(0)));
   auto& physics = world.GetSystem<engine::PhysicsWorld>();
   Lcg rng(13);
   std::int64_t found = 0;
-  constexpr float kRadius = 3.0f;
+  std::vector<engine::Collider*> results;
+  const std::uint64_t allocationsBefore = bench_alloc::Count();
   for (auto _ : state) {
-    auto colliders = physics.OverlapSphere(
-        {rng.Range(kRadius, side - kRadius), rng.Range(kRadius, side - kRadius), rng.Range(kRadius, side - kRadius)}, kRadius);
+    found += static_cast<std::int64_t>(physics.OverlapSphere(NextCenter(rng, side), kOverlapRadius, results));
+    benchmark::DoNotOptimize(results.data());
+  }
+  PerQueryCounters(state, found, bench_alloc::Count() - allocationsBefore, "found_avg");
+}
+BENCHMARK(BM_OverlapSphere)->Arg(100)->Arg(10000)->Arg(100000);
+
+// The form that returns a new vector (one allocation when anything is found).
+void BM_OverlapSphereReturningVector(benchmark::State& state) {
+  engine::World world(Options());
+  const float side = Populate(world, static_cast<int>(state.range(0)));
+  auto& physics = world.GetSystem<engine::PhysicsWorld>();
+  Lcg rng(13);
+  std::int64_t found = 0;
+  const std::uint64_t allocationsBefore = bench_alloc::Count();
+  for (auto _ : state) {
+    auto colliders = physics.OverlapSphere(NextCenter(rng, side), kOverlapRadius);
     found += static_cast<std::int64_t>(colliders.size());
     benchmark::DoNotOptimize(colliders);
   }
-  state.counters["overlaps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["found_avg"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+  PerQueryCounters(state, found, bench_alloc::Count() - allocationsBefore, "found_avg");
 }
-BENCHMARK(BM_OverlapSphere)->Arg(100)->Arg(10000);
+BENCHMARK(BM_OverlapSphereReturningVector)->Arg(10000);
+
+// The baseline: every collider's shape tested against the sphere, results in creation
+// order into a buffer reused across queries.
+void BM_OverlapSpherePlainLoop(benchmark::State& state) {
+  engine::World world(Options());
+  std::vector<PlainShape> shapes;
+  const float side = Populate(world, static_cast<int>(state.range(0)), &shapes);
+  const engine::LayerMask mask = engine::LayerMask::All();
+  Lcg rng(13);
+  std::int64_t found = 0;
+  std::vector<engine::Collider*> out;
+  out.reserve(256);
+  for (auto _ : state) {
+    const glm::vec3 center = NextCenter(rng, side);
+    out.clear();
+    for (const PlainShape& s : shapes)
+      if (mask.Contains(s.layer) && engine::detail::SphereTouches(center, kOverlapRadius, s.shape)) out.push_back(s.collider);
+    found += static_cast<std::int64_t>(out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  PerQueryCounters(state, found, 0, "found_avg");
+}
+BENCHMARK(BM_OverlapSpherePlainLoop)->Arg(10000)->Arg(100000);
 
 // 1,000 trigger boxes on a floor plan and 100 balls that wander through them; one
 // iteration moves the balls and steps a frame (sync, pairs, enter and exit callbacks).

@@ -1,4 +1,5 @@
-// Steps and conditions of the app shell: the splash canvas and the save file.
+// Steps and conditions of the app shell: the splash canvas, the save file and the sound
+// service.
 
 #include <fmt/format.h>
 
@@ -8,12 +9,13 @@
 #include "engine/device/Files.h"
 #include "game/app_shell/CanvasScriptSplash.h"
 #include "game/app_shell/SaveAndLoadSystem.h"
+#include "game/app_shell/SoundManager.h"
 #include "steps/Steps.h"
 
 namespace runner {
 
 void RegisterAppShellSteps(ScenarioRunner& runner) {
-  runner.AddStep("start-level", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("start-level", [](ScenarioRunner& r, const ScenarioStep& step) {
     int level = 0;
     if (step.args.size() != 1 || !ParseInt(step.args[0], level)) return r.Fail(step, "start-level needs a level index");
     SaveData data;
@@ -40,6 +42,17 @@ void RegisterAppShellSteps(ScenarioRunner& runner) {
     const int level = SaveAndLoadSystem::Instance->saveData.currentLevel;
     detail = fmt::format("level {}", level);
     return level == wanted;
+  });
+
+  // muted SFX|Background: the sound service's switch of that type is on.
+  runner.AddCondition("muted", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    const auto type = EnumValue<Quillmere::SoundType>(Arg(w, i, 1));
+    if (!type) return detail = "muted SFX|Background", false;
+    Quillmere::SoundManager* service = Quillmere::SoundManager::instance.Get();
+    if (!service) return detail = "no sound service", false;
+    const bool muted = *type == Quillmere::SoundType::SFX ? service->IsSFXMuted() : service->IsBGMuted();
+    detail = muted ? "muted" : "not muted";
+    return muted;
   });
 }
 

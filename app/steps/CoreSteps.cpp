@@ -1,4 +1,9 @@
-// Steps and conditions of the engine itself: scenes, time, input, the log, objects.
+// Steps and conditions of the engine itself: scenes, time, input, the log, stored
+// preferences, objects.
+
+#include <map>
+#include <memory>
+#include <regex>
 
 #include <fmt/format.h>
 
@@ -6,7 +11,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
+#include "engine/device/Preferences.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "steps/Steps.h"
@@ -16,11 +23,6 @@ namespace {
 
 constexpr double kDefaultWaitTimeout = 30.0;
 
-// The word at words[first + k], or an empty text past the end.
-const std::string& Arg(const std::vector<std::string>& words, std::size_t first, std::size_t k) {
-  static const std::string empty;
-  return first + k < words.size() ? words[first + k] : empty;
-}
 
 std::string LabelTextOf(engine::GameObject& object) {
   if (auto* label = object.GetComponent<engine::TextLabel>()) return label->text;
@@ -36,7 +38,7 @@ std::string NameArg(const ScenarioStep& step, std::size_t k) { return k < step.a
 }  // namespace
 
 void RegisterCoreSteps(ScenarioRunner& runner) {
-  runner.AddStep("load-scene", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("load-scene", [](ScenarioRunner& r, const ScenarioStep& step) {
     const auto& a = step.args;
     if (a.size() != 1) return r.Fail(step, "load-scene needs a scene");
     auto& scenes = r.World().Scenes();
@@ -56,7 +58,8 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
 
   runner.AddStep("wait", [](ScenarioRunner& r, const ScenarioStep& step) {
     double seconds = 0;
-    if (step.args.size() != 1 || !ParseSeconds(step.args[0], seconds)) return r.Fail(step, "wait needs seconds");
+    if (step.args.size() != 1 || !ParseWaitSeconds(step.args[0], seconds))
+      return r.Fail(step, fmt::format("wait needs seconds from 0 to {}", kMaxWaitSeconds));
     return r.WaitFor(seconds) ? true : r.Fail(step, "time does not advance");
   });
 
@@ -64,12 +67,14 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
     std::vector<std::string> words = step.args;
     double timeout = kDefaultWaitTimeout;
     if (words.size() >= 2 && words[words.size() - 2] == "timeout") {
-      if (!ParseSeconds(words.back(), timeout)) return r.Fail(step, "timeout needs seconds");
+      if (!ParseWaitSeconds(words.back(), timeout))
+        return r.Fail(step, fmt::format("timeout needs seconds from 0 to {}", kMaxWaitSeconds));
       words.resize(words.size() - 2);
     }
     const double start = r.World().GetTime().GetRealtime();
     std::string detail;
     while (!r.Evaluate(words, 0, detail)) {
+      if (r.ConditionInvalid()) return r.Fail(step, detail);
       if (r.World().GetTime().GetRealtime() - start > timeout)
         return r.Fail(step, fmt::format("still not after {} s ({})", timeout, detail));
       r.Frame();
@@ -82,7 +87,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
     return r.Evaluate(step.args, 0, detail) ? true : r.Fail(step, detail);
   });
 
-  runner.AddStep("network", [](ScenarioRunner& r, const ScenarioStep& step) {
+  runner.AddSetupStep("network", [](ScenarioRunner& r, const ScenarioStep& step) {
     const auto& a = step.args;
     if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return r.Fail(step, "network on|off");
     r.World().GetSystem<engine::Device>().SetReachability(a[0] == "on" ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
@@ -125,15 +130,96 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
     return true;
   });
 
-  runner.AddStep("call", [](ScenarioRunner& r, const ScenarioStep& step) {
-    engine::GameObject* target = ObjectArg(r, step, 0);
-    if (!target || step.args.size() != 2) return r.Fail(step, "call <object> <Method>");
-    for (const auto& c : target->Components())
-      if (engine::TypeRegistry::Instance().InvokeMethod(*c, step.args[1])) {
-        r.Frame();
-        return true;
-      }
-    return r.Fail(step, "no component of it has a method '" + step.args[1] + "'");
+  // Fingers on the touch screen: what the runner holds down, by finger id, in pixels.
+  auto fingers = std::make_shared<std::map<int, glm::vec2>>();
+  auto hold = [fingers](ScenarioRunner& r) {
+    std::vector<engine::TouchPoint> points;
+    for (const auto& [id, position] : *fingers) points.push_back({id, position});
+    r.World().GetSystem<engine::InputSystem>().SetTouches(std::move(points));
+  };
+  auto number = [](const ScenarioStep& step, std::size_t k, double& out) { return k < step.args.size() && ParseNumber(step.args[k], out); };
+
+  runner.AddStep("finger-down", [fingers, hold, number](ScenarioRunner& r, const ScenarioStep& step) {
+    int id = 0;
+    double x = 0, y = 0;
+    if (step.args.size() != 3 || !ParseInt(step.args[0], id) || !number(step, 1, x) || !number(step, 2, y))
+      return r.Fail(step, "finger-down ID X Y");
+    if (fingers->count(id)) return r.Fail(step, fmt::format("finger {} is already down", id));
+    (*fingers)[id] = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+    hold(r);
+    r.Frame();
+    return true;
+  });
+
+  runner.AddStep("finger-move", [fingers, hold](ScenarioRunner& r, const ScenarioStep& step) {
+    std::vector<std::string> a = step.args;
+    int frames = 1;
+    if (a.size() >= 2 && a[a.size() - 2] == "frames") {
+      if (!ParseInt(a.back(), frames) || frames < 1 || frames > kMaxWaitFrames)
+        return r.Fail(step, fmt::format("frames needs a whole number from 1 to {}", kMaxWaitFrames));
+      a.resize(a.size() - 2);
+    }
+    if (a.empty() || a.size() % 3 != 0) return r.Fail(step, "finger-move ID DX DY [ID DX DY ...] [frames N]");
+    struct Move {
+      int id;
+      glm::vec2 from, by;
+    };
+    std::vector<Move> moves;
+    for (std::size_t i = 0; i < a.size(); i += 3) {
+      int id = 0;
+      double dx = 0, dy = 0;
+      if (!ParseInt(a[i], id) || !ParseNumber(a[i + 1], dx) || !ParseNumber(a[i + 2], dy)) return r.Fail(step, "finger-move ID DX DY");
+      if (!fingers->count(id)) return r.Fail(step, fmt::format("finger {} is not down", id));
+      moves.push_back({id, fingers->at(id), glm::vec2(static_cast<float>(dx), static_cast<float>(dy))});
+    }
+    // Evenly over the frames; the last frame lands exactly on the end point.
+    for (int f = 1; f <= frames; ++f) {
+      for (const Move& m : moves) (*fingers)[m.id] = m.from + m.by * (static_cast<float>(f) / static_cast<float>(frames));
+      hold(r);
+      r.Frame();
+    }
+    return true;
+  });
+
+  runner.AddStep("finger-up", [fingers, hold](ScenarioRunner& r, const ScenarioStep& step) {
+    int id = 0;
+    if (step.args.size() != 1 || !ParseInt(step.args[0], id)) return r.Fail(step, "finger-up ID");
+    if (!fingers->erase(id)) return r.Fail(step, fmt::format("finger {} is not down", id));
+    hold(r);
+    r.Frame();
+    return true;
+  });
+
+  runner.AddStep("fingers-cancel", [fingers](ScenarioRunner& r, const ScenarioStep&) {
+    fingers->clear();
+    r.World().GetSystem<engine::InputSystem>().CancelTouches();
+    r.Frame();
+    return true;
+  });
+
+  // Scene loads held at a progress (below 0.9 they never become ready), then let go.
+  runner.AddSetupStep("hold-loads", [](ScenarioRunner& r, const ScenarioStep& step) {
+    double progress = 0;
+    if (step.args.size() != 1 || !ParseSeconds(step.args[0], progress) || progress > 1.0) return r.Fail(step, "hold-loads PROGRESS (0 to 1)");
+    r.World().Scenes().PinProgress(static_cast<float>(progress));
+    return true;
+  });
+  runner.AddSetupStep("release-loads", [](ScenarioRunner& r, const ScenarioStep&) {
+    r.World().Scenes().PinProgress(std::nullopt);
+    return true;
+  });
+
+  // Stored preferences, before the app starts or during a run.
+  runner.AddSetupStep("pref-int", [](ScenarioRunner& r, const ScenarioStep& step) {
+    int value = 0;
+    if (step.args.size() != 2 || !ParseInt(step.args[1], value)) return r.Fail(step, "pref-int KEY N");
+    r.World().GetSystem<engine::Preferences>().SetInt(step.args[0], value);
+    return true;
+  });
+  runner.AddSetupStep("pref-text", [](ScenarioRunner& r, const ScenarioStep& step) {
+    if (step.args.size() != 2) return r.Fail(step, "pref-text KEY TEXT");
+    r.World().GetSystem<engine::Preferences>().SetString(step.args[0], step.args[1]);
+    return true;
   });
 
   runner.AddCondition("not", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
@@ -165,6 +251,54 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
       if (line == Arg(w, i, 1)) return true;
     detail = "no such log line";
     return false;
+  });
+
+  runner.AddCondition("log-count", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    int wanted = 0;
+    if (!ParseInt(Arg(w, i, 2), wanted)) return detail = "log-count \"LINE\" N", false;
+    int count = 0;
+    for (const auto& line : r.LogLines()) count += line == Arg(w, i, 1) ? 1 : 0;
+    detail = fmt::format("{} time(s)", count);
+    return count == wanted;
+  });
+
+  runner.AddCondition("log-match", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    std::regex pattern;
+    try {
+      pattern = std::regex(Arg(w, i, 1), std::regex::ECMAScript);
+    } catch (const std::regex_error& e) {
+      return detail = fmt::format("bad pattern: {}", e.what()), false;
+    }
+    for (const auto& line : r.LogLines())
+      if (std::regex_search(line, pattern)) return detail = "matched: " + line, true;
+    detail = "no log line matches";
+    return false;
+  });
+
+  runner.AddCondition("time-scale", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    double wanted = 0;
+    if (!ParseNumber(Arg(w, i, 1), wanted)) return detail = "time-scale needs a number", false;
+    const float scale = r.World().GetTime().GetTimeScale();
+    detail = fmt::format("time scale {}", scale);
+    return std::abs(scale - wanted) <= 1e-6;
+  });
+
+  runner.AddCondition("pref-int", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    int wanted = 0;
+    if (!ParseInt(Arg(w, i, 2), wanted)) return detail = "pref-int KEY N", false;
+    auto& prefs = r.World().GetSystem<engine::Preferences>();
+    if (!prefs.HasKey(Arg(w, i, 1))) return detail = "nothing stored", false;
+    const int value = prefs.GetInt(Arg(w, i, 1));
+    detail = fmt::format("stored {}", value);
+    return value == wanted;
+  });
+
+  runner.AddCondition("pref-text", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    auto& prefs = r.World().GetSystem<engine::Preferences>();
+    if (!prefs.HasKey(Arg(w, i, 1))) return detail = "nothing stored", false;
+    const std::string value = prefs.GetString(Arg(w, i, 1));
+    detail = fmt::format("stored \"{}\"", value);
+    return value == Arg(w, i, 2);
   });
 
   auto activity = [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {

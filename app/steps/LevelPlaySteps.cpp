@@ -24,10 +24,6 @@ engine::GameObject* Boy() {
   return registry->playerObject[1].Get();
 }
 
-const std::string& Arg(const std::vector<std::string>& words, std::size_t first, std::size_t k) {
-  static const std::string empty;
-  return first + k < words.size() ? words[first + k] : empty;
-}
 
 }  // namespace
 

@@ -35,7 +35,7 @@ void AudioDevice::Untrack(AudioSource& source) {
 
 void AudioDevice::AdvanceTimers(const Time& time) {
   const double dt = time.UnscaledDeltaTimeExact();
-  // Nothing here calls game code, so the list stays as it is while it is walked.
+  // Nothing here calls game code, so the list cannot change under the loop.
   for (const Ref<AudioSource>& ref : playing_) {
     AudioSource* s = ref.Get();
     if (!s || !s->playing_ || s->startFrame_ >= time.FrameCount()) continue;

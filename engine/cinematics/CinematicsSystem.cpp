@@ -19,12 +19,15 @@ void RemoveTarget(std::vector<Ref<T>>& list, const T& target) {
 
 void CinematicsSystem::AdvanceTimers(const Time& time) {
   // A snapshot: clip callbacks may start other directors.
-  const std::vector<Ref<PlayableDirector>> directors = playing_;
+  // (In a list kept across frames, so that a steady frame allocates nothing.)
+  std::vector<Ref<PlayableDirector>>& directors = directorSnapshot_;
+  directors = playing_;
   for (const Ref<PlayableDirector>& ref : directors) {
     PlayableDirector* director = ref.Get();
     if (!director || !director->playing_ || !director->IsActiveAndEnabled()) continue;
     GetWorld().Guard(*director, "AdvanceTimers", [director, &time] { director->Advance(time); });
   }
+  directors.clear();
   std::erase_if(playing_, [](const Ref<PlayableDirector>& r) {
     const PlayableDirector* d = r.Get();
     return !d || !d->playing_ || d->IsDestroyPending();
@@ -33,12 +36,14 @@ void CinematicsSystem::AdvanceTimers(const Time& time) {
 
 void CinematicsSystem::AfterLateUpdate(const Time& time) {
   VirtualCamera* live = LiveCamera();
-  const std::vector<Ref<CameraBrain>> brains = brains_;
+  std::vector<Ref<CameraBrain>>& brains = brainSnapshot_;  // a snapshot: following may add brains
+  brains = brains_;
   for (const Ref<CameraBrain>& ref : brains) {
     CameraBrain* brain = ref.Get();
     if (!brain || !brain->IsActiveAndEnabled()) continue;
     GetWorld().Guard(*brain, "AfterLateUpdate", [brain, &time, live] { brain->Follow(time, live); });
   }
+  brains.clear();
   std::erase_if(brains_, [](const Ref<CameraBrain>& r) { return r.Get() == nullptr; });
 }
 

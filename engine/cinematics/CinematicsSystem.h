@@ -42,6 +42,8 @@ class CinematicsSystem final : public System {
   std::vector<Ref<PlayableDirector>> playing_;  // in order of their first Play
   std::vector<Ref<VirtualCamera>> liveCameras_;
   std::vector<Ref<CameraBrain>> brains_;
+  std::vector<Ref<PlayableDirector>> directorSnapshot_;  // reused by AdvanceTimers
+  std::vector<Ref<CameraBrain>> brainSnapshot_;          // reused by AfterLateUpdate
   std::uint64_t lastStamp_ = 0;
 };
 

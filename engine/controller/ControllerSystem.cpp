@@ -12,8 +12,9 @@ namespace engine {
 void ControllerSystem::Move(const Time& time) {
   if (controllers_.empty()) return;
   // A controller's move may switch others off (or destroy them); hold them by live reference.
-  std::vector<Ref<FirstPersonController>> controllers;
-  controllers.reserve(controllers_.size());
+  // (In a list kept across frames, so that a steady frame allocates nothing.)
+  std::vector<Ref<FirstPersonController>>& controllers = moving_;
+  controllers.clear();
   for (FirstPersonController* c : controllers_) controllers.push_back(c->AsRef<FirstPersonController>());
   const float seconds = time.DeltaTime();
   for (const auto& ref : controllers) {
@@ -21,6 +22,7 @@ void ControllerSystem::Move(const Time& time) {
     if (!c || !c->IsActiveAndEnabled()) continue;
     GetWorld().Guard(*c, "Move", [&] { c->Advance(seconds); });
   }
+  controllers.clear();
 }
 
 void ControllerSystem::Register(FirstPersonController& controller) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/System.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ class ControllerSystem final : public System {
 
  private:
   std::vector<FirstPersonController*> controllers_;  // enabled, in enable order
+  std::vector<Ref<FirstPersonController>> moving_;    // reused by Move
 };
 
 }  // namespace engine

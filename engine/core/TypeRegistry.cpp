@@ -91,6 +91,29 @@ bool TypeRegistry::InvokeMethod(Component& component, std::string_view method) c
   return true;
 }
 
+bool TypeRegistry::InvokeMethodWithArgs(Component& component, std::string_view method, const std::vector<std::string>& args,
+                                        std::string& error) const {
+  error.clear();
+  // The component's own type first, then its base types; each calls through its own view
+  // of the component.
+  std::vector<const TypeInfo*> types;
+  if (const TypeInfo* info = component.GetTypeInfo()) types.push_back(info);
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    for (const MethodWithArgsInfo& m : types[i]->methodsWithArgs_) {
+      if (m.name != method) continue;
+      try {
+        m.invoke(types[i]->FromComponent(&component), args);
+      } catch (const FieldError& e) {
+        error = fmt::format("{}.{}: {}", types[i]->Name(), method, e.what());
+        return false;
+      }
+      return true;
+    }
+    for (const TypeInfo* base : types[i]->bases_) types.push_back(base);
+  }
+  return false;
+}
+
 namespace detail {
 
 std::string JsonTypeName(const Json& j) {

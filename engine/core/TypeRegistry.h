@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -7,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -24,6 +27,11 @@ class TypeBuilder;
 // How a field kind is read, written and cloned; defined in FieldCodec.h.
 template <class T, class Enable = void>
 struct FieldCodec;
+namespace detail {
+// Reads a method argument from its text; defined in ArgumentCodec.h.
+template <class A>
+A ArgumentFromText(const std::string& text, std::size_t index);
+}  // namespace detail
 
 // A value in scene data that does not fit its field. The scene loader adds the file and
 // the place.
@@ -68,6 +76,17 @@ struct MethodInfo {
   std::function<void(void* object)> invoke;
 };
 
+// A public method taking value arguments (texts, numbers, bools, enum values, vectors),
+// called by name with each argument given as text (scenario files, debugging tools).
+struct MethodWithArgsInfo {
+  std::string name;
+  // The field kind of each parameter ("int", "string", "enum:CanvasStats", ...).
+  std::vector<std::string> parameterKinds;
+  // `object` is the registered type (T*). Throws FieldError, before calling, when the
+  // number of arguments or an argument's text does not fit.
+  std::function<void(void* object, const std::vector<std::string>& args)> invoke;
+};
+
 struct EnumInfo {
   std::string name;
   std::vector<std::pair<std::string, long long>> values;
@@ -86,6 +105,7 @@ class TypeInfo {
   const std::vector<MethodInfo>& Methods() const { return methods_; }
   const FieldInfo* FindField(std::string_view name) const;
   const MethodInfo* FindMethod(std::string_view name) const;
+  const std::vector<MethodWithArgsInfo>& MethodsWithArgs() const { return methodsWithArgs_; }
   // A new instance of a component type (nullptr for records), to hand to the world.
   std::unique_ptr<Component> Create() const { return create_ ? create_() : nullptr; }
   // Whether the component type overrides Update / LateUpdate: only those are dispatched.
@@ -106,6 +126,7 @@ class TypeInfo {
   std::type_index type_ = typeid(void);
   std::vector<FieldInfo> fields_;
   std::vector<MethodInfo> methods_;
+  std::vector<MethodWithArgsInfo> methodsWithArgs_;
   std::vector<const TypeInfo*> bases_;
   std::function<std::unique_ptr<Component>()> create_;
   bool hasUpdate_ = false;
@@ -132,6 +153,12 @@ class TypeRegistry {
   // Calls a public parameterless method of a component by name. Returns false (and does
   // nothing) when the component's type has no such method.
   bool InvokeMethod(Component& component, std::string_view method) const;
+  // Calls a method registered with MethodWithArgs, of the component's type or a base
+  // type, with arguments given as text. Returns false when there is no such method (then
+  // `error` is empty) or when the arguments do not fit (then `error` says why and nothing
+  // was called).
+  bool InvokeMethodWithArgs(Component& component, std::string_view method, const std::vector<std::string>& args,
+                            std::string& error) const;
 
   template <class T>
   static bool RegisterComponent(std::string name, void (*describe)(TypeBuilder<T>&));
@@ -152,6 +179,7 @@ class TypeRegistry {
 }  // namespace engine
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/ArgumentCodec.h"
 
 namespace engine {
 
@@ -182,6 +210,22 @@ class TypeBuilder {
     return *this;
   }
 
+  // A method with value arguments, callable by name with its arguments as text (see
+  // MethodWithArgsInfo). Parameterless methods keep using Method.
+  template <class... A>
+  TypeBuilder& MethodWithArgs(std::string name, void (T::*method)(A...)) {
+    MethodWithArgsInfo m;
+    m.name = std::move(name);
+    m.parameterKinds = {std::string(FieldCodec<std::remove_cvref_t<A>>::Kind())...};
+    m.invoke = [method](void* o, const std::vector<std::string>& args) {
+      if (args.size() != sizeof...(A))
+        throw FieldError("expected " + std::to_string(sizeof...(A)) + " argument(s), got " + std::to_string(args.size()));
+      CallWithArgs(static_cast<T*>(o), method, args, std::index_sequence_for<A...>{});
+    };
+    info_.methodsWithArgs_.push_back(std::move(m));
+    return *this;
+  }
+
   // Takes over the fields and methods of a registered base type.
   template <class B>
   TypeBuilder& Base() {
@@ -203,6 +247,13 @@ class TypeBuilder {
   }
 
  private:
+  template <class... A, std::size_t... I>
+  static void CallWithArgs(T* object, void (T::*method)(A...), const std::vector<std::string>& args, std::index_sequence<I...>) {
+    // Every argument is read before the call, so a bad one calls nothing.
+    std::tuple<std::remove_cvref_t<A>...> values{detail::ArgumentFromText<std::remove_cvref_t<A>>(args[I], I)...};
+    (object->*method)(std::get<I>(values)...);
+  }
+
   TypeInfo& info_;
   const T& probe_;
 };

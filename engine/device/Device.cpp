@@ -44,14 +44,15 @@ bool IsWebAddress(std::string_view url) {
 
 void Device::OpenURL(std::string_view url) {
   openedUrls_.emplace_back(url);
-  backend_->OpenURL(url);
-}
-
-void DesktopDeviceBackend::OpenURL(std::string_view url) {
+  // Refused the same way whatever the backend, so tests see what a player's device does.
   if (!IsWebAddress(url)) {
     Log::Warning("Refused to open '" + std::string(url) + "': only http and https addresses are opened");
     return;
   }
+  backend_->OpenURL(url);
+}
+
+void DesktopDeviceBackend::OpenURL(std::string_view url) {
   std::string arg(url);
   char opener[] = "xdg-open";
   char* argv[] = {opener, arg.data(), nullptr};

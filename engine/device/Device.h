@@ -14,11 +14,11 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 enum class RuntimePlatform { Android, IPhonePlayer, WindowsEditor, Desktop };
 
 // What the device does outside the app: the platform's half of the device services. A
-// backend is told of every request after the device has recorded it.
+// backend is told of a request after the device has recorded (and checked) it.
 class DeviceBackend {
  public:
   virtual ~DeviceBackend() = default;
-  // Open an address in the system's browser.
+  // Open an address in the system's browser; only http and https addresses come here.
   virtual void OpenURL(std::string_view url) = 0;
   // Show a short message over the app.
   virtual void ShowToast(std::string_view text) = 0;
@@ -31,9 +31,8 @@ class HeadlessDeviceBackend final : public DeviceBackend {
   void ShowToast(std::string_view) override {}
 };
 
-// A desktop session: http and https addresses start the desktop's opener (xdg-open, by
-// argument vector, no shell); anything else is refused with a log line. Toasts are only
-// logged (by the device).
+// A desktop session: an address starts the desktop's opener (xdg-open, by argument vector,
+// no shell). Toasts are only logged (by the device).
 class DesktopDeviceBackend final : public DeviceBackend {
  public:
   void OpenURL(std::string_view url) override;
@@ -64,7 +63,9 @@ class Device final : public System {
 
   void SetBackend(std::unique_ptr<DeviceBackend> backend);
 
-  // Asks the system to open an address in the browser. Every request is recorded.
+  // Asks the system to open an address in the browser. Every request is recorded. Anything
+  // but an http or https address is refused with a warning line; the others go to the
+  // backend.
   void OpenURL(std::string_view url);
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
 

@@ -1,5 +1,9 @@
 #include "engine/device/Preferences.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -13,31 +17,96 @@ Preferences::Preferences(World& world) : System(world), file_(world.DataDir() / 
 
 Preferences& Preferences::Get() { return World::Current().GetSystem<Preferences>(); }
 
+namespace {
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points
+// beyond U+10FFFF): the only texts the store's JSON file can hold.
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The value as a 32-bit whole number, or nullopt when it is not one (a fraction, or a
+// whole number the int would cut).
+std::optional<int> AsInt32(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) {
+    const auto n = v.get<std::uint64_t>();
+    if (n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(n);
+  } else if (v.is_number_integer()) {
+    const auto n = v.get<std::int64_t>();
+    if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return static_cast<int>(n);
+  }
+  return std::nullopt;
+}
+
+// A key for a log line, quoted, with any invalid byte shown as a replacement character.
+std::string Quoted(std::string_view key) {
+  return nlohmann::json(std::string(key)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
 void Preferences::Load() {
   values_.clear();
   if (!files::Exists(file_)) return;
+  std::string problem;
   const auto text = files::ReadAllText(file_);
-  nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
-  bool valid = j.is_object();
-  if (valid) {
-    for (const auto& [key, v] : j.items()) {
-      if (v.is_number_integer()) {
-        values_[key] = Value{true, v.get<int>(), {}};
-      } else if (v.is_string()) {
-        values_[key] = Value{false, 0, v.get<std::string>()};
+  if (!text) {
+    problem = "it cannot be read";
+  } else if (text->find('\0') != std::string::npos) {
+    // The JSON reader would stop at the NUL and take what follows for the end of the text.
+    problem = "it holds a NUL byte";
+  } else if (const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false); !j.is_object()) {
+    problem = "it is not a JSON object";
+  } else {
+    for (auto it = j.begin(); problem.empty() && it != j.end(); ++it) {
+      const nlohmann::json& v = it.value();
+      if (v.is_string()) {
+        values_[it.key()] = Value{false, 0, v.get<std::string>()};
+      } else if (const auto number = AsInt32(v)) {
+        values_[it.key()] = Value{true, *number, {}};
       } else {
-        valid = false;
-        break;
+        problem = Quoted(it.key()) + " is neither a 32-bit whole number nor a text";
       }
     }
   }
-  if (valid) return;
+  if (problem.empty()) return;
   values_.clear();
-  const std::filesystem::path aside = file_.string() + ".corrupt";
-  std::error_code ec;
-  std::filesystem::rename(file_, aside, ec);
-  Log::Error(fmt::format("Preferences file '{}' is corrupt; kept as '{}' and replaced by an empty store", file_.string(),
-                         aside.filename().string()));
+  const files::KeptAside aside = files::KeepAside(file_, ".corrupt");
+  if (aside.kept.empty()) {
+    Log::Error(fmt::format("Preferences file '{}' is corrupt ({}) and could not be kept aside ({}); using an empty store",
+                           file_.string(), problem, aside.error));
+    return;
+  }
+  Log::Error(fmt::format("Preferences file '{}' is corrupt ({}); kept as '{}' and replaced by an empty store", file_.string(),
+                         problem, aside.kept.filename().string()));
 }
 
 void Preferences::Write() {
@@ -59,12 +128,26 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 
 bool Preferences::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+bool Preferences::Storable(std::string_view key, std::string_view text) const {
+  if (!IsValidUtf8(key)) {
+    Log::Error(fmt::format("Preferences: the key {} is not valid UTF-8; nothing stored", Quoted(key)));
+    return false;
+  }
+  if (!IsValidUtf8(text)) {
+    Log::Error(fmt::format("Preferences: the text for {} is not valid UTF-8; nothing stored", Quoted(key)));
+    return false;
+  }
+  return true;
+}
+
 void Preferences::SetInt(std::string_view key, int value) {
+  if (!Storable(key, {})) return;
   values_[std::string(key)] = Value{true, value, {}};
   Write();
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
+  if (!Storable(key, value)) return;
   values_[std::string(key)] = Value{false, 0, std::string(value)};
   Write();
 }

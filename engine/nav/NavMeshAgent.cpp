@@ -27,7 +27,7 @@ void NavMeshAgent::OnDestroy() { OnDisable(); }
 
 std::shared_ptr<const detail::NavMeshData> NavMeshAgent::Mesh() const {
   const NavMeshSystem* system = GetWorld().FindSystem<NavMeshSystem>();
-  return system ? system->MeshFor(GetGameObject().SceneId()) : nullptr;
+  return system ? system->MeshFor(GetGameObject().SceneId(), GetTransform().GetPosition()) : nullptr;
 }
 
 bool NavMeshAgent::Plan() {

@@ -1,7 +1,9 @@
 #include "engine/nav/NavMeshSystem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <limits>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -27,6 +29,13 @@ bool HasEnabled(const GameObject& object) {
 
 }  // namespace
 
+struct NavMeshSystem::KeptMesh {
+  std::uint64_t key = 0;
+  std::vector<detail::NavBox> boxes;
+  NavMeshSettings settings;
+  std::shared_ptr<const detail::NavMeshData> mesh;  // null: no walkable area
+};
+
 float NavPath::Length() const {
   float length = 0.0f;
   for (std::size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
@@ -37,8 +46,7 @@ NavMeshSystem::NavMeshSystem(World& world) : System(world) {
   LoadSettingsFile();
   // Systems come into being on first use, typically when the first agent of a scene that
   // is being activated wakes: that scene was loaded before this system could hear of it.
-  const int active = world.Scenes().ActiveSceneId();
-  if (!HasMesh(active)) Build(active);
+  Update(world.Scenes().ActiveSceneId(), /*fresh=*/false, /*everyArea=*/false);
 }
 
 // Agents unregister in OnDisable; the ones left are being torn down with the world.
@@ -73,9 +81,122 @@ void NavMeshSystem::LoadSettingsFile() {
   }
 }
 
+namespace {
+
+// How near boxes must come to fall in one area: within an agent's radius and two cells,
+// nothing an agent could walk or step across separates them.
+float AreaGap(const NavMeshSettings& s) { return s.agentRadius + 2.0f * s.cellSize; }
+
+void Bounds(const detail::NavBox& box, glm::vec3& min, glm::vec3& max) {
+  const glm::mat3 r = glm::mat3_cast(box.rotation);
+  glm::vec3 extent(0.0f);
+  for (int i = 0; i < 3; ++i) extent += glm::abs(r[i]) * box.halfExtents[i];
+  min = box.center - extent;
+  max = box.center + extent;
+}
+
+bool SameBox(const detail::NavBox& a, const detail::NavBox& b) {
+  return a.center == b.center && a.rotation == b.rotation && a.halfExtents == b.halfExtents && a.walkable == b.walkable;
+}
+
+bool SameSettings(const NavMeshSettings& a, const NavMeshSettings& b) {
+  return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
+         a.agentMaxSlope == b.agentMaxSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight;
+}
+
+std::uint64_t Mix(std::uint64_t h, float f) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  h ^= bits;
+  return h * 0x100000001b3ull;
+}
+
+std::uint64_t ContentKey(const std::vector<detail::NavBox>& boxes, const NavMeshSettings& s) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight}) h = Mix(h, f);
+  for (const detail::NavBox& b : boxes) {
+    for (int i = 0; i < 3; ++i) h = Mix(Mix(h, b.center[i]), b.halfExtents[i]);
+    for (int i = 0; i < 4; ++i) h = Mix(h, b.rotation[i]);
+    h = Mix(h, b.walkable ? 1.0f : 0.0f);
+  }
+  return h;
+}
+
+// Whether the object and all its parents are switched on (whether or not the scene has
+// been activated yet).
+bool SwitchedOnUpTheChain(const GameObject& object) {
+  for (const Transform* t = &object.GetTransform(); t; t = t->GetParent())
+    if (!t->GetGameObject().ActiveSelf()) return false;
+  return true;
+}
+
+struct Piece {
+  detail::NavBox box;
+  glm::vec3 min, max;
+  bool canWalk = false;  // a walkable box on a switched-on object
+  std::size_t group = 0;
+};
+
+std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
+  while (parent[i] != i) i = parent[i] = parent[parent[i]];
+  return i;
+}
+
+// Groups pieces whose bounds come within `gap` of each other (sweep along x).
+std::size_t GroupPieces(std::vector<Piece>& pieces, float gap) {
+  std::vector<std::size_t> parent(pieces.size());
+  std::vector<std::size_t> byX(pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) parent[i] = byX[i] = i;
+  std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return pieces[a].min.x < pieces[b].min.x; });
+  for (std::size_t i = 0; i < byX.size(); ++i) {
+    const Piece& a = pieces[byX[i]];
+    for (std::size_t j = i + 1; j < byX.size(); ++j) {
+      const Piece& b = pieces[byX[j]];
+      if (b.min.x > a.max.x + gap) break;
+      if (b.min.y > a.max.y + gap || a.min.y > b.max.y + gap || b.min.z > a.max.z + gap || a.min.z > b.max.z + gap) continue;
+      parent[Root(parent, byX[i])] = Root(parent, byX[j]);
+    }
+  }
+  // Groups numbered in the order of their first piece, so areas keep the scene's order.
+  std::vector<std::size_t> number(pieces.size(), pieces.size());
+  std::size_t groups = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::size_t r = Root(parent, i);
+    if (number[r] == pieces.size()) number[r] = groups++;
+    pieces[i].group = number[r];
+  }
+  return groups;
+}
+
+constexpr std::size_t kKeptMeshes = 6;
+
+}  // namespace
+
+
 bool NavMeshSystem::Build(int sceneId) {
-  std::vector<detail::NavBox> boxes;
-  bool anyWalkable = false;
+  Update(sceneId, /*fresh=*/true, /*everyArea=*/true);
+  return HasMesh(sceneId);
+}
+
+void NavMeshSystem::WalkableWoke(int sceneId) {
+  scenes_[sceneId].pending = true;
+  anyPending_ = true;
+}
+
+void NavMeshSystem::UpdatePending() const {
+  if (!anyPending_) return;
+  anyPending_ = false;
+  for (auto& [sceneId, nav] : scenes_) {
+    if (!nav.pending) continue;
+    nav.pending = false;
+    Update(sceneId, /*fresh=*/false, /*everyArea=*/false);
+  }
+}
+
+void NavMeshSystem::Update(int sceneId, bool fresh, bool everyArea) const {
+  SceneNav& nav = scenes_[sceneId];
+  nav.pending = false;
+  std::vector<Piece> pieces;
   for (GameObject* object : GetWorld().ObjectsInScene(sceneId)) {
     const bool walkable = HasEnabled<NavWalkable>(*object);
     if (!walkable && !HasEnabled<NavObstacle>(*object)) continue;
@@ -83,54 +204,118 @@ bool NavMeshSystem::Build(int sceneId) {
     const glm::mat4 matrix = t.LocalToWorldMatrix();
     const glm::quat rotation = t.GetRotation();
     const glm::vec3 scale = glm::abs(t.GetLossyScale());
+    const bool canWalk = walkable && SwitchedOnUpTheChain(*object);
     bool any = false;
     for (BoxCollider* box : object->GetComponents<BoxCollider>()) {
       if (box->isTrigger) continue;
-      boxes.push_back({glm::vec3(matrix * glm::vec4(box->center, 1.0f)), rotation, glm::abs(box->size) * scale * 0.5f, walkable});
+      Piece p;
+      p.box = {glm::vec3(matrix * glm::vec4(box->center, 1.0f)), rotation, glm::abs(box->size) * scale * 0.5f, walkable};
+      Bounds(p.box, p.min, p.max);
+      p.canWalk = canWalk;
+      pieces.push_back(p);
       any = true;
     }
-    if (!any)
+    if (!any && (fresh || !nav.warned))
       Log::Warning(fmt::format("{} on '{}' has no solid BoxCollider and adds nothing to the navigation mesh",
                                walkable ? "NavWalkable" : "NavObstacle", object->Path()));
-    anyWalkable = anyWalkable || (walkable && any);
   }
-  meshes_.erase(sceneId);
-  if (!anyWalkable) return false;
+  nav.warned = true;
+  if (fresh) {
+    nav.areas.clear();
+    nav.tried.clear();
+  }
 
+  const std::size_t groups = GroupPieces(pieces, AreaGap(settings_));
   const int buildIndex = GetWorld().Scenes().BuildIndexOfScene(sceneId);
   const std::string sceneName = buildIndex >= 0 && buildIndex < static_cast<int>(GetWorld().Scenes().BuildList().size())
                                     ? GetWorld().Scenes().BuildList()[static_cast<std::size_t>(buildIndex)].name
                                     : std::string("untitled");
-  detail::NavMeshData::Outcome outcome;
-  std::string problem;
-  auto mesh = detail::NavMeshData::Build(boxes, settings_, outcome, problem);
-  switch (outcome) {
-    case detail::NavMeshData::Outcome::Built:
-      meshes_[sceneId] = std::move(mesh);
-      lastBuilt_ = sceneId;
-      return true;
-    case detail::NavMeshData::Outcome::NoWalkableArea:
+  std::vector<detail::NavBox> boxes;
+  for (std::size_t g = 0; g < groups; ++g) {
+    boxes.clear();
+    bool canWalk = false;
+    glm::vec3 min(std::numeric_limits<float>::max());
+    glm::vec3 max(-std::numeric_limits<float>::max());
+    for (const Piece& p : pieces) {
+      if (p.group != g) continue;
+      boxes.push_back(p.box);
+      canWalk = canWalk || p.canWalk;
+      min = glm::min(min, p.min);
+      max = glm::max(max, p.max);
+    }
+    if (!canWalk && !everyArea) continue;  // nothing of it can be walked now: no build
+    const std::uint64_t key = ContentKey(boxes, settings_);
+    if (std::find(nav.tried.begin(), nav.tried.end(), key) != nav.tried.end()) continue;  // this scene has it already
+    nav.tried.push_back(key);
+
+    std::shared_ptr<const detail::NavMeshData> mesh;
+    bool known = false;
+    if (!fresh) {
+      auto it = std::find_if(kept_.begin(), kept_.end(), [&](const KeptMesh& k) {
+        return k.key == key && SameSettings(k.settings, settings_) &&
+               std::equal(k.boxes.begin(), k.boxes.end(), boxes.begin(), boxes.end(), SameBox);
+      });
+      if (it != kept_.end()) {
+        KeptMesh kept = std::move(*it);
+        kept_.erase(it);
+        mesh = kept.mesh;
+        kept_.push_back(std::move(kept));  // most recent last
+        known = true;
+      }
+    }
+    if (!known) {
+      detail::NavMeshData::Outcome outcome;
+      std::string problem;
+      ++buildCount_;
+      mesh = detail::NavMeshData::Build(boxes, settings_, outcome, problem);
+      if (outcome == detail::NavMeshData::Outcome::Failed) {
+        Log::Error(fmt::format("Navigation mesh for scene '{}': {}", sceneName, problem));
+        continue;  // not kept: a failure may be passing (out of memory)
+      }
+      std::erase_if(kept_, [&](const KeptMesh& k) { return k.key == key; });
+      kept_.push_back({key, boxes, settings_, mesh});
+      if (kept_.size() > kKeptMeshes) kept_.erase(kept_.begin());
+    }
+    if (!mesh) {
       Log::Error(fmt::format("Navigation mesh for scene '{}': no walkable area", sceneName));
-      return false;
-    case detail::NavMeshData::Outcome::Failed:
-      Log::Error(fmt::format("Navigation mesh for scene '{}': {}", sceneName, problem));
-      return false;
+      continue;
+    }
+    nav.areas.push_back({min, max, std::move(mesh)});
+    lastBuilt_ = sceneId;
   }
-  return false;
 }
 
-bool NavMeshSystem::HasMesh(int sceneId) const { return meshes_.count(sceneId) != 0; }
+bool NavMeshSystem::HasMesh(int sceneId) const {
+  UpdatePending();
+  auto it = scenes_.find(sceneId);
+  return it != scenes_.end() && !it->second.areas.empty();
+}
 
-std::shared_ptr<const detail::NavMeshData> NavMeshSystem::MeshFor(int sceneId) const {
-  if (auto it = meshes_.find(sceneId); it != meshes_.end()) return it->second;
-  World& world = GetWorld();
-  if (auto it = meshes_.find(world.Scenes().ActiveSceneId()); it != meshes_.end()) return it->second;
-  if (auto it = meshes_.find(lastBuilt_); it != meshes_.end()) return it->second;
-  return nullptr;
+std::shared_ptr<const detail::NavMeshData> NavMeshSystem::MeshFor(int sceneId, const glm::vec3& position) const {
+  UpdatePending();
+  auto inScene = [&](int id) -> const AreaMesh* {
+    auto it = scenes_.find(id);
+    if (it == scenes_.end() || it->second.areas.empty()) return nullptr;
+    // The area the point lies in, else the nearest one (by distance to its bounds).
+    const AreaMesh* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const AreaMesh& area : it->second.areas) {
+      const float d = glm::distance(position, glm::clamp(position, area.min, area.max));
+      if (!best || d < bestDistance) {
+        best = &area;
+        bestDistance = d;
+      }
+    }
+    return best;
+  };
+  const AreaMesh* area = inScene(sceneId);
+  if (!area) area = inScene(GetWorld().Scenes().ActiveSceneId());
+  if (!area) area = inScene(lastBuilt_);
+  return area ? area->mesh : nullptr;
 }
 
 std::optional<glm::vec3> NavMeshSystem::SamplePosition(const glm::vec3& point, float maxDistance, int sceneId) const {
-  auto mesh = MeshFor(sceneId);
+  auto mesh = MeshFor(sceneId, point);
   if (!mesh || !(maxDistance >= 0.0f)) return std::nullopt;
   dtPolyRef ref = 0;
   glm::vec3 onMesh;
@@ -139,18 +324,19 @@ std::optional<glm::vec3> NavMeshSystem::SamplePosition(const glm::vec3& point, f
 }
 
 std::optional<NavPath> NavMeshSystem::CalculatePath(const glm::vec3& from, const glm::vec3& to, int sceneId) const {
-  auto mesh = MeshFor(sceneId);
+  auto mesh = MeshFor(sceneId, from);
   if (!mesh) return std::nullopt;
   return mesh->FindPath(from, mesh->AgentReach(), to);
 }
 
 void NavMeshSystem::Move(const Time& time) {
+  UpdatePending();
   if (agents_.empty()) return;
   const float seconds = time.DeltaTime();
   // Agents may be switched off or destroyed by others' code between moves; hold them by
-  // live reference.
-  std::vector<Ref<NavMeshAgent>> agents;
-  agents.reserve(agents_.size());
+  // live reference (in a list reused every frame; a move never moves agents itself).
+  std::vector<Ref<NavMeshAgent>>& agents = moving_;
+  agents.clear();
   for (NavMeshAgent* a : agents_) agents.push_back(a->AsRef<NavMeshAgent>());
   for (const Ref<NavMeshAgent>& ref : agents) {
     NavMeshAgent* agent = ref.Get();
@@ -161,11 +347,15 @@ void NavMeshSystem::Move(const Time& time) {
       GetWorld().ReportException(agent, "Move", e.what());
     }
   }
+  agents.clear();
 }
 
-void NavMeshSystem::OnSceneLoaded(int sceneId) { Build(sceneId); }
+void NavMeshSystem::OnSceneLoaded(int sceneId) {
+  scenes_.erase(sceneId);
+  Update(sceneId, /*fresh=*/false, /*everyArea=*/false);
+}
 
-void NavMeshSystem::OnSceneUnloaded(int sceneId) { meshes_.erase(sceneId); }
+void NavMeshSystem::OnSceneUnloaded(int sceneId) { scenes_.erase(sceneId); }
 
 void NavMeshSystem::Register(NavMeshAgent& agent) {
   if (agent.registered_) return;
@@ -179,7 +369,7 @@ void NavMeshSystem::Unregister(NavMeshAgent& agent) {
   std::erase(agents_, &agent);
 }
 
-void NavWalkable::Awake() { GetWorld().GetSystem<NavMeshSystem>(); }
+void NavWalkable::Awake() { GetWorld().GetSystem<NavMeshSystem>().WalkableWoke(GetGameObject().SceneId()); }
 
 ENGINE_REGISTER_COMPONENT(NavWalkable, "NavWalkable") {}
 ENGINE_REGISTER_COMPONENT(NavObstacle, "NavObstacle") {}

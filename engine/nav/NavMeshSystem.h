@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Ref.h"
 #include "engine/core/System.h"
 
 namespace engine {
@@ -39,24 +41,36 @@ struct NavPath {
   float Length() const;
 };
 
-// The navigation meshes of a world, one per loaded scene, and the agents that move on them.
+// The navigation meshes of a world and the agents that move on them.
 //
-// Building: when a scene has been loaded (OnSceneLoaded, before its objects wake) the
-// system builds that scene's mesh with Recast from its NavWalkable and NavObstacle
-// objects, active or not (levels are often inactive as loaded). A system created later
-// (by the first agent that wakes) builds the active scene's mesh at once. Geometry made
-// in code needs an explicit Build(sceneId). A scene without walkable
-// geometry gets no mesh, quietly; walkable geometry that leaves no walkable area (too
-// small, too steep, covered) logs "Navigation mesh for scene '<name>': no walkable area".
-// A build failure is logged and leaves the scene without a mesh; nothing throws.
+// Areas: a scene's navigation geometry (its NavWalkable and NavObstacle boxes, on active
+// objects or not) falls into areas, groups of boxes that touch or nearly touch: a house
+// and its garden, another house beside it. Each area gets its own mesh, built with Recast
+// once the area can be walked: when one of its NavWalkable objects is active in the
+// hierarchy (a level that is loaded inactive gets its mesh when it is switched on, a level
+// that stays off never costs a build). The check runs when a scene has been loaded
+// (OnSceneLoaded, before its objects wake), when a NavWalkable wakes, and when a system
+// created later (by the first walkable or agent that wakes) starts; the build itself
+// happens then or at the latest before the next query or agent move. Geometry made in
+// code needs an explicit Build(sceneId).
+//
+// Reuse: built meshes are kept by the content of their area (every box's pose, size and
+// kind, and the settings), so loading the same scene again, or switching on an area
+// whose geometry is unchanged, takes the kept mesh instead of building it; the few most
+// recent ones are kept.
+//
+// A scene without walkable geometry gets no mesh, quietly; an area that can be walked
+// but leaves no walkable area (too small, too steep, covered) logs "Navigation mesh for
+// scene '<name>': no walkable area". A build failure is logged and leaves the area
+// without a mesh; nothing throws.
 //
 // Settings come from `settings/navigation.json` in the assets folder when it exists
 // ({"agentRadius": 0.3, "agentHeight": 1.8, "agentMaxClimb": 0.4, "agentMaxSlope": 45,
 // "cellSize": 0.1, "cellHeight": 0.05}, every key optional), else the defaults above.
 //
 // Agents: every frame in phase 4 (Move) each enabled agent on an active object moves on
-// the mesh of its object's scene (for objects outside any loaded scene, the active
-// scene's mesh, else the mesh built last).
+// the mesh of the area it stands in (or the nearest area) of its object's scene (for
+// objects outside any loaded scene, of the active scene, else of the scene built last).
 class NavMeshSystem final : public System {
  public:
   explicit NavMeshSystem(World& world);
@@ -66,12 +80,16 @@ class NavMeshSystem final : public System {
   // Applies to meshes built afterwards.
   void SetSettings(const NavMeshSettings& settings) { settings_ = settings; }
 
-  // (Re)builds a scene instance's mesh from its current objects (GameObject::SceneId);
-  // returns whether the scene has a mesh now. Agents re-plan on their next move.
+  // Builds anew the meshes of every area of a scene instance, whether or not it can be
+  // walked now, from its current objects (GameObject::SceneId), without reusing kept
+  // meshes; returns whether the scene has a mesh now. Agents re-plan on their next move.
   bool Build(int sceneId);
+  // Whether any area of the scene has a mesh (building what is due first).
   bool HasMesh(int sceneId) const;
+  // Recast builds run so far (kept meshes reused do not count).
+  int BuildCount() const { return buildCount_; }
 
-  // Queries on the mesh agents of `sceneId` would use (0: the active scene's).
+  // Queries on the mesh agents of `sceneId` would use there (0: the active scene's).
   // The nearest point of the mesh within `maxDistance` (every direction) of `point`.
   std::optional<glm::vec3> SamplePosition(const glm::vec3& point, float maxDistance, int sceneId = 0) const;
   // The path from `from` (which must lie within reach of the mesh, as an agent would) to
@@ -84,17 +102,42 @@ class NavMeshSystem final : public System {
 
  private:
   friend class NavMeshAgent;
+  friend class NavWalkable;
 
-  // The mesh for objects of `sceneId`, or nullptr.
-  std::shared_ptr<const detail::NavMeshData> MeshFor(int sceneId) const;
+  struct AreaMesh {
+    glm::vec3 min{0.0f};  // the area's bounds
+    glm::vec3 max{0.0f};
+    std::shared_ptr<const detail::NavMeshData> mesh;
+  };
+  struct SceneNav {
+    std::vector<AreaMesh> areas;       // areas with a mesh
+    std::vector<std::uint64_t> tried;  // content keys of areas built or reported for this scene
+    bool pending = false;              // a walkable woke: check the areas again
+    bool warned = false;               // boxless markers reported
+  };
+  struct KeptMesh;  // a built mesh with the content it was built from
+
+  // Builds (or takes kept meshes for) the scene's areas that can be walked (every area
+  // with `everyArea`); `fresh` forgets the scene's meshes and builds without reusing kept ones.
+  // The queries are const for their callers; the builds that are due when they are asked
+  // still happen then, on the mutable state below.
+  void Update(int sceneId, bool fresh, bool everyArea) const;
+  void UpdatePending() const;
+  // The mesh for objects of `sceneId` at `position`, or nullptr.
+  std::shared_ptr<const detail::NavMeshData> MeshFor(int sceneId, const glm::vec3& position) const;
+  void WalkableWoke(int sceneId);
   void Register(NavMeshAgent& agent);
   void Unregister(NavMeshAgent& agent);
   void LoadSettingsFile();
 
   NavMeshSettings settings_;
-  std::map<int, std::shared_ptr<const detail::NavMeshData>> meshes_;
-  int lastBuilt_ = 0;
+  mutable std::map<int, SceneNav> scenes_;
+  mutable std::vector<KeptMesh> kept_;  // most recent last
+  mutable bool anyPending_ = false;
+  mutable int lastBuilt_ = 0;
+  mutable int buildCount_ = 0;
   std::vector<NavMeshAgent*> agents_;  // enabled agents, in the order they were enabled
+  std::vector<Ref<NavMeshAgent>> moving_;  // reused by Move
 };
 
 }  // namespace engine

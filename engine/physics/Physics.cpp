@@ -18,6 +18,10 @@ std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float rad
   return World::Current().GetSystem<PhysicsWorld>().OverlapSphere(center, radius, layerMask);
 }
 
+std::size_t Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results, LayerMask layerMask) {
+  return World::Current().GetSystem<PhysicsWorld>().OverlapSphere(center, radius, results, layerMask);
+}
+
 void Physics::SyncTransforms() { World::Current().GetSystem<PhysicsWorld>().SyncTransforms(); }
 
 }  // namespace engine

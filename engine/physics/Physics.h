@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -34,6 +35,9 @@ class Physics {
   static std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                            float maxDistance = kInfiniteDistance, LayerMask layerMask = LayerMask::All());
   static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask = LayerMask::All());
+  // Into a caller's buffer (cleared first), for code that asks every frame; returns the count.
+  static std::size_t OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results,
+                                   LayerMask layerMask = LayerMask::All());
   static void SyncTransforms();
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <tuple>
 
 #include <btBulletCollisionCommon.h>
@@ -12,6 +11,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Geometry_internal.h"
+#include "engine/physics/Placement_internal.h"
+#include "engine/physics/QueryTree_internal.h"
 
 namespace engine {
 namespace detail {
@@ -20,7 +21,14 @@ namespace detail {
 // points at it while it is in the world.
 struct ColliderEntry {
   Collider* collider = nullptr;
-  std::uint64_t order = 0;  // the collider's creation index
+  std::uint64_t order = 0;     // the collider's creation index
+  std::size_t slot = 0;        // its place in PhysicsWorld::Impl::entries
+  bool fresh = false;          // added since the last full sync
+  bool inTree = false;         // in the query tree with its current bounds
+  bool loose = false;          // in the list of colliders that moved since the tree was built
+  std::uint64_t placedAt = 0;  // the trigger pass that follows its last placement
+  glm::vec3 boundsMin{0.0f};   // padded bounds, as the broadphase has them
+  glm::vec3 boundsMax{0.0f};
   btCollisionObject object;
   std::unique_ptr<btCollisionShape> shape;
   LocalShape local;
@@ -73,6 +81,15 @@ struct Contact {
   bool operator==(const Contact& o) const { return triggerOrder == o.triggerOrder && otherOrder == o.otherOrder; }
 };
 
+// A pending trigger callback, held by live references: callbacks may change anything.
+struct TriggerEvent {
+  bool enter;
+  Ref<Collider> trigger;
+  std::uint32_t triggerRegistration;
+  Ref<Collider> other;
+  std::uint32_t otherRegistration;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -88,10 +105,61 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btCollisionWorld collisionWorld{&dispatcher, &broadphase, &configuration};
-  std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> entries;  // by creation order
-  std::vector<Contact> touching;                                     // sorted
-  std::vector<std::uint64_t> fresh;                                  // added since the last full sync
+  // Every collider in the world, in no particular order (a removal moves the last one into
+  // the gap); each entry knows its slot.
+  std::vector<std::unique_ptr<ColliderEntry>> entries;
+  // Beside each entry (same slot), what a sync reads of every collider, side by side: its
+  // transform and the copy of the transform chain its shape was placed with.
+  std::vector<const Transform*> transforms;
+  std::vector<detail::PlacementTracker> placements;
+  std::vector<ColliderEntry*> fresh;  // added since the last full sync
+  std::vector<Contact> touching;      // sorted
   std::uint64_t syncedChangeCount = 0;
+  std::uint64_t triggerPass = 1;  // grows after each trigger pass
+  // The queries' tree over colliders that stood still, and the colliders that moved or
+  // joined since it was built (tested one by one). A removal of a collider in the tree
+  // makes it stale: it is rebuilt before the next query.
+  detail::QueryTree tree;
+  std::vector<ColliderEntry*> loose;
+  bool treeStale = false;
+  // Reused by the queries and the trigger pass, so that a steady frame allocates nothing.
+  std::vector<detail::QueryTree::Item> treeItems;
+  std::vector<ColliderEntry*> found;
+  std::vector<Contact> current;
+  std::vector<Contact> exits;
+  std::vector<Contact> enters;
+  std::vector<TriggerEvent> events;
+  std::vector<Ref<Component>> receivers;
+
+  void MarkMoved(ColliderEntry& e) {
+    e.inTree = false;
+    if (!e.loose) {
+      e.loose = true;
+      loose.push_back(&e);
+    }
+  }
+
+  void Forget(ColliderEntry& e) {
+    if (e.inTree) treeStale = true;
+    if (e.loose) std::erase(loose, &e);
+    e.inTree = e.loose = false;
+  }
+
+  // Rebuilds the query tree when colliders were removed from it or many have moved.
+  void PrepareTree() {
+    if (!treeStale && loose.size() <= 16 + entries.size() / 16) return;
+    treeItems.clear();
+    treeItems.reserve(entries.size());
+    for (const auto& e : entries) {
+      e->inTree = true;
+      e->loose = false;
+      treeItems.push_back({e->boundsMin, e.get(), e->boundsMax});
+    }
+    loose.clear();
+    tree.Build(std::move(treeItems));
+    treeItems = {};
+    treeStale = false;
+  }
 
   void Place(ColliderEntry& e, const glm::mat4& matrix, const detail::LocalShape& local) {
     const Transform& t = e.collider->GetTransform();
@@ -100,6 +168,7 @@ struct PhysicsWorld::Impl {
     e.local = local;
     e.world = placed;
     e.matrix = matrix;
+    placements[e.slot].Remember(t);
     if (rebuild) {
       e.shape = MakeShape(placed, local.axis);
       e.object.setCollisionShape(e.shape.get());
@@ -114,7 +183,11 @@ struct PhysicsWorld::Impl {
     glm::vec3 min, max;
     detail::ShapeBounds(e.world, min, max);
     const glm::vec3 pad(detail::TouchSlop(glm::length(max - min)));
-    broadphase.setAabb(e.object.getBroadphaseHandle(), ToBt(min - pad), ToBt(max + pad), &dispatcher);
+    e.boundsMin = min - pad;
+    e.boundsMax = max + pad;
+    e.placedAt = triggerPass;
+    broadphase.setAabb(e.object.getBroadphaseHandle(), ToBt(e.boundsMin), ToBt(e.boundsMax), &dispatcher);
+    MarkMoved(e);
   }
 
   void Insert(ColliderEntry& e) {
@@ -133,7 +206,7 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  for (auto& [order, e] : impl_->entries) {
+  for (auto& e : impl_->entries) {
     impl_->collisionWorld.removeCollisionObject(&e->object);
     e->collider->physics_ = nullptr;
     e->collider->entry_ = nullptr;
@@ -152,10 +225,15 @@ void PhysicsWorld::Add(Collider& collider) {
   e.collider = &collider;
   e.order = collider.CreationIndex();
   e.object.setUserPointer(&e);
-  impl_->Place(e, collider.GetTransform().LocalToWorldMatrix(), local);
-  impl_->Insert(e);
-  impl_->entries.emplace(e.order, std::move(entry));
-  impl_->fresh.push_back(e.order);
+  Impl& impl = *impl_;
+  e.slot = impl.entries.size();
+  e.fresh = true;
+  impl.entries.push_back(std::move(entry));
+  impl.transforms.push_back(&collider.GetTransform());
+  impl.placements.emplace_back();
+  impl.fresh.push_back(&e);
+  impl.Place(e, collider.GetTransform().LocalToWorldMatrix(), local);
+  impl.Insert(e);
   collider.physics_ = this;
   collider.entry_ = &e;
   ++collider.registration_;
@@ -166,9 +244,21 @@ void PhysicsWorld::Remove(Collider& collider) {
   collider.physics_ = nullptr;
   collider.entry_ = nullptr;
   if (!e) return;
-  impl_->DropContactsOf(*e);
-  impl_->collisionWorld.removeCollisionObject(&e->object);
-  impl_->entries.erase(e->order);
+  Impl& impl = *impl_;
+  impl.DropContactsOf(*e);
+  impl.collisionWorld.removeCollisionObject(&e->object);
+  impl.Forget(*e);
+  if (e->fresh) std::erase(impl.fresh, e);
+  const std::size_t slot = e->slot;
+  if (slot + 1 != impl.entries.size()) {
+    impl.entries[slot] = std::move(impl.entries.back());
+    impl.entries[slot]->slot = slot;
+    impl.transforms[slot] = impl.transforms.back();
+    impl.placements[slot] = impl.placements.back();
+  }
+  impl.entries.pop_back();  // destroys *e
+  impl.transforms.pop_back();
+  impl.placements.pop_back();
 }
 
 void PhysicsWorld::SyncTransforms() { Sync(true); }
@@ -177,25 +267,43 @@ void PhysicsWorld::Sync(bool force) {
   Impl& impl = *impl_;
   const std::uint64_t changeCount = GetWorld().TransformChangeCount();
   const bool posesMayDiffer = changeCount != impl.syncedChangeCount;
-  if (force || posesMayDiffer) {
-    for (auto& [order, entry] : impl.entries) Refresh(*entry, posesMayDiffer);
+  // Refresh only reads shape fields and transforms; it adds and removes no collider.
+  if (force) {
+    for (const auto& entry : impl.entries) Refresh(*entry, posesMayDiffer);
+    for (ColliderEntry* e : impl.fresh) e->fresh = false;
     impl.fresh.clear();
     impl.syncedChangeCount = changeCount;
     return;
   }
-  // Nothing moved; colliders added since the frame's sync may still have had their
-  // fields set by the code that added them.
-  for (std::uint64_t order : impl.fresh)
-    if (auto it = impl.entries.find(order); it != impl.entries.end()) Refresh(*it->second, false);
+  if (posesMayDiffer) {
+    // Before a query: poses only (shape fields wait for the frame's sync), and only of
+    // colliders whose transform chain changed; colliders added since the frame's sync
+    // below, fields and all.
+    const std::size_t count = impl.entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!impl.placements[i].Changed(*impl.transforms[i])) continue;
+      ColliderEntry& e = *impl.entries[i];
+      if (!e.fresh) RefreshPose(e);
+    }
+    impl.syncedChangeCount = changeCount;
+  }
+  // Colliders added since the frame's sync may still have had their fields set by the
+  // code that added them (and have moved, too).
+  for (ColliderEntry* e : impl.fresh) Refresh(*e, posesMayDiffer);
 }
 
 void PhysicsWorld::Refresh(detail::ColliderEntry& e, bool rereadPose) {
   Impl& impl = *impl_;
   detail::LocalShape local;
   if (!e.collider->GetLocalShape(local)) return;
-  const glm::mat4 matrix = rereadPose ? e.collider->GetTransform().LocalToWorldMatrix() : e.matrix;
+  // The world matrix is composed only when the transform chain changed since the shape was
+  // placed (and then compared: a pose set to the value it had moves nothing).
+  const Transform& t = *impl.transforms[e.slot];
+  const bool chainChanged = rereadPose && impl.placements[e.slot].Changed(t);
+  const glm::mat4 matrix = chainChanged ? t.LocalToWorldMatrix() : e.matrix;
   const bool moved = matrix != e.matrix || !(local == e.local);
   const bool roleChanged = e.collider->isTrigger != e.trigger;
+  if (chainChanged && !moved) impl.placements[e.slot].Remember(t);
   if (!moved && !roleChanged) return;
   if (moved) impl.Place(e, matrix, local);
   if (roleChanged) {
@@ -209,6 +317,19 @@ void PhysicsWorld::Refresh(detail::ColliderEntry& e, bool rereadPose) {
   }
 }
 
+void PhysicsWorld::RefreshPose(detail::ColliderEntry& e) {
+  Impl& impl = *impl_;
+  const Transform& t = *impl.transforms[e.slot];
+  const glm::mat4 matrix = t.LocalToWorldMatrix();
+  if (matrix == e.matrix) {
+    impl.placements[e.slot].Remember(t);
+    return;
+  }
+  const detail::LocalShape local = e.local;
+  impl.Place(e, matrix, local);
+  impl.UpdateBounds(e);
+}
+
 void PhysicsWorld::AfterMove(const Time&) {
   Sync(true);
   UpdateTriggers();
@@ -220,76 +341,77 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || !std::isfinite(length)) return std::nullopt;
   Sync(false);
+  Impl& impl = *impl_;
+  impl.PrepareTree();
   const glm::vec3 dir = direction / length;
   const float reach = std::min(maxDistance, kMaxRayLength);
+  glm::vec3 inverse;
+  for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0.0f ? static_cast<float>(BT_LARGE_FLOAT) : 1.0f / dir[i];
 
-  struct Callback final : btBroadphaseRayCallback {
-    glm::vec3 origin, dir;
-    float reach;
-    LayerMask mask;
-    ColliderEntry* best = nullptr;
-    detail::RayShapeHit bestHit;
-    bool process(const btBroadphaseProxy* proxy) override {
-      // The shape first: it sits in the entry, the layer behind two more pointers.
-      ColliderEntry* e = EntryOf(proxy);
-      auto hit = detail::RayShape(origin, dir, reach, e->world);
-      if (!hit || !mask.Contains(e->collider->GetGameObject().GetLayer())) return true;
-      if (!best || hit->distance < bestHit.distance || (hit->distance == bestHit.distance && e->order < best->order)) {
-        best = e;
-        bestHit = *hit;
-      }
-      return true;
+  ColliderEntry* best = nullptr;
+  detail::RayShapeHit bestHit;
+  float bound = reach;  // no node farther than the best hit so far can hold a nearer one
+  auto visit = [&](ColliderEntry* e) {
+    // The shape first: it sits in the entry, the layer behind two more pointers.
+    auto hit = detail::RayShape(origin, dir, reach, e->world);
+    if (!hit || !layerMask.Contains(e->collider->GetGameObject().GetLayer())) return;
+    if (!best || hit->distance < bestHit.distance || (hit->distance == bestHit.distance && e->order < best->order)) {
+      best = e;
+      bestHit = *hit;
+      bound = hit->distance;
     }
-  } cb;
-  cb.origin = origin;
-  cb.dir = dir;
-  cb.reach = reach;
-  cb.mask = layerMask;
-  for (int i = 0; i < 3; ++i) {
-    cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
-    cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0 ? 1u : 0u;
-  }
-  cb.m_lambda_max = reach;
-  impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * reach), cb);
-  if (!cb.best) return std::nullopt;
+  };
+  impl.tree.Ray(origin, inverse, bound, [&](ColliderEntry* e) {
+    if (e->inTree) visit(e);
+  });
+  float t = 0.0f;
+  for (ColliderEntry* e : impl.loose)
+    if (detail::QueryTree::Enters(e->boundsMin, e->boundsMax, origin, inverse, bound, t)) visit(e);
+  if (!best) return std::nullopt;
   RaycastHit hit;
-  hit.collider = cb.best->collider;
-  hit.distance = cb.bestHit.distance;
-  hit.normal = cb.bestHit.normal;
+  hit.collider = best->collider;
+  hit.distance = bestHit.distance;
+  hit.normal = bestHit.normal;
   hit.point = origin + dir * hit.distance;
   return hit;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask) {
-  if (!(radius >= 0.0f) || !std::isfinite(radius)) return {};
-  Sync(false);
-  struct Callback final : btBroadphaseAabbCallback {
-    glm::vec3 center;
-    float radius;
-    LayerMask mask;
-    std::vector<ColliderEntry*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-      ColliderEntry* e = EntryOf(proxy);
-      if (detail::SphereTouches(center, radius, e->world) && mask.Contains(e->collider->GetGameObject().GetLayer())) found.push_back(e);
-      return true;
-    }
-  } cb;
-  cb.center = center;
-  cb.radius = radius;
-  cb.mask = layerMask;
-  const glm::vec3 reach(radius + detail::TouchSlop(radius));
-  impl_->broadphase.aabbTest(ToBt(center - reach), ToBt(center + reach), cb);
-  std::sort(cb.found.begin(), cb.found.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
   std::vector<Collider*> out;
-  out.reserve(cb.found.size());
-  for (ColliderEntry* e : cb.found) out.push_back(e->collider);
+  OverlapSphere(center, radius, out, layerMask);
   return out;
+}
+
+std::size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results, LayerMask layerMask) {
+  results.clear();
+  if (!(radius >= 0.0f) || !std::isfinite(radius)) return 0;
+  Sync(false);
+  Impl& impl = *impl_;
+  impl.PrepareTree();
+  const glm::vec3 reach(radius + detail::TouchSlop(radius));
+  const glm::vec3 min = center - reach;
+  const glm::vec3 max = center + reach;
+  std::vector<ColliderEntry*>& found = impl.found;
+  found.clear();
+  auto visit = [&](ColliderEntry* e) {
+    if (detail::SphereTouches(center, radius, e->world) && layerMask.Contains(e->collider->GetGameObject().GetLayer())) found.push_back(e);
+  };
+  impl.tree.Overlap(min, max, [&](ColliderEntry* e) {
+    if (e->inTree) visit(e);
+  });
+  for (ColliderEntry* e : impl.loose)
+    if (detail::QueryTree::Touches(e->boundsMin, e->boundsMax, min, max)) visit(e);
+  std::sort(found.begin(), found.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
+  results.reserve(found.size());
+  for (ColliderEntry* e : found) results.push_back(e->collider);
+  return results.size();
 }
 
 void PhysicsWorld::UpdateTriggers() {
   Impl& impl = *impl_;
   impl.broadphase.calculateOverlappingPairs(&impl.dispatcher);
-  std::vector<Contact> current;
+  std::vector<Contact>& current = impl.current;
+  current.clear();
   btBroadphasePairArray& pairs = impl.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
     ColliderEntry* a = EntryOf(pairs[i].m_pProxy0);
@@ -298,28 +420,28 @@ void PhysicsWorld::UpdateTriggers() {
     ColliderEntry* trigger = a->trigger ? a : b;
     ColliderEntry* other = a->trigger ? b : a;
     if (&trigger->collider->GetGameObject() == &other->collider->GetGameObject()) continue;
-    if (!detail::ShapesTouch(trigger->world, other->world)) continue;
-    current.push_back({trigger->order, other->order, trigger, other});
+    const Contact contact{trigger->order, other->order, trigger, other};
+    // Neither placed since the last pass: they touch now as they touched then.
+    const bool unchanged = trigger->placedAt != impl.triggerPass && other->placedAt != impl.triggerPass;
+    const bool touches = unchanged ? std::binary_search(impl.touching.begin(), impl.touching.end(), contact)
+                                   : detail::ShapesTouch(trigger->world, other->world);
+    if (touches) current.push_back(contact);
   }
+  ++impl.triggerPass;
   std::sort(current.begin(), current.end());
 
-  std::vector<Contact> exits;
-  std::vector<Contact> enters;
+  std::vector<Contact>& exits = impl.exits;
+  std::vector<Contact>& enters = impl.enters;
+  exits.clear();
+  enters.clear();
   std::set_difference(impl.touching.begin(), impl.touching.end(), current.begin(), current.end(), std::back_inserter(exits));
   std::set_difference(current.begin(), current.end(), impl.touching.begin(), impl.touching.end(), std::back_inserter(enters));
-  impl.touching = std::move(current);
+  impl.touching.swap(current);  // the old list's storage is reused next frame
   if (exits.empty() && enters.empty()) return;
 
   // Callbacks may change anything; from here on only live references are used.
-  struct Event {
-    bool enter;
-    Ref<Collider> trigger;
-    std::uint32_t triggerRegistration;
-    Ref<Collider> other;
-    std::uint32_t otherRegistration;
-  };
-  std::vector<Event> events;
-  events.reserve(exits.size() + enters.size());
+  std::vector<TriggerEvent>& events = impl.events;
+  events.clear();
   auto add = [&](const Contact& c, bool enter) {
     events.push_back({enter, c.trigger->collider->AsRef<Collider>(), c.trigger->collider->registration_,
                       c.other->collider->AsRef<Collider>(), c.other->collider->registration_});
@@ -328,7 +450,7 @@ void PhysicsWorld::UpdateTriggers() {
   for (const Contact& c : enters) add(c, true);
 
   World& world = GetWorld();
-  for (const Event& ev : events) {
+  for (const TriggerEvent& ev : events) {
     auto stillThere = [&] {
       const Collider* t = ev.trigger.Get();
       const Collider* o = ev.other.Get();
@@ -336,10 +458,15 @@ void PhysicsWorld::UpdateTriggers() {
              o->registration_ == ev.otherRegistration;
     };
     auto deliver = [&](GameObject& target, Collider& other) {
-      std::vector<Ref<Component>> components;
+      // References (a list reused across events): callbacks may add or destroy components.
+      std::vector<Ref<Component>>& components = impl.receivers;
+      components.clear();
       for (Component* c : target.Components()) components.push_back(c->AsRef());
       for (const Ref<Component>& ref : components) {
-        if (!stillThere()) return false;
+        if (!stillThere()) {
+          components.clear();
+          return false;
+        }
         Component* c = ref.Get();
         if (!c || c->IsDestroyPending()) continue;
         if (ev.enter) {
@@ -348,6 +475,7 @@ void PhysicsWorld::UpdateTriggers() {
           world.Guard(*c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
         }
       }
+      components.clear();
       return true;
     };
     if (!stillThere()) continue;
@@ -355,6 +483,7 @@ void PhysicsWorld::UpdateTriggers() {
     Collider& other = *ev.other.Get();
     if (deliver(trigger.GetGameObject(), other)) deliver(other.GetGameObject(), trigger);
   }
+  events.clear();
 }
 
 }  // namespace engine

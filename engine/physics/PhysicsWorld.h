@@ -23,11 +23,14 @@ struct ColliderEntry;
 // (world.GetSystem<PhysicsWorld>(), or the first collider that is switched on).
 //
 // Sync: every frame after movement (phase 4, before triggers) each collider follows its
-// object's world pose and its shape fields. Queries also catch up first with whatever
+// object's world pose and its shape fields; a collider whose transform chain (its own and
+// its parents' local poses and parents) is as it was keeps its placement without its
+// world matrix being composed again. Queries also catch up first with whatever
 // transform changed since, so a query right after moving an object sees it, and with the
-// fields of colliders added since the frame's sync (AddComponent, then set the size).
+// fields of colliders added since the frame's sync (AddComponent, then set the size);
+// other field changes wait for the frame's sync (or SyncTransforms()).
 //
-// Queries:
+// Queries (none allocates once its reused buffers have grown):
 // - Raycast: the nearest collider the ray enters within maxDistance (clamped to 1e6
 //   units), on the layers of the mask, triggers included. A ray does not hit a collider
 //   its origin is inside of; an origin on a surface hits at distance 0 when the ray goes
@@ -56,6 +59,10 @@ class PhysicsWorld final : public System {
   std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                     float maxDistance = kInfiniteDistance, LayerMask layerMask = LayerMask::All());
   std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask = LayerMask::All());
+  // The same into `results` (cleared first); returns their count. Reusing one vector
+  // across calls allocates nothing once it has grown to the largest result.
+  std::size_t OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& results,
+                            LayerMask layerMask = LayerMask::All());
 
   // Brings every collider up to date with its object's pose and its fields now.
   void SyncTransforms();
@@ -74,6 +81,8 @@ class PhysicsWorld final : public System {
   // colliders added since the last full sync.
   void Sync(bool force);
   void Refresh(detail::ColliderEntry& entry, bool rereadPose);
+  // Follows the transform only, with the shape fields of the last sync.
+  void RefreshPose(detail::ColliderEntry& entry);
   void UpdateTriggers();
 
   std::unique_ptr<Impl> impl_;

@@ -8,13 +8,6 @@ Owner::Owner(GameObject& object) : object_(object.AsRef()), set_(true) {}
 
 Owner::Owner(Transform& transform) : Owner(transform.GetGameObject()) {}
 
-bool Owner::IsAlive() const {
-  if (!set_) return true;
-  if (const Component* c = component_.Get()) return !c->IsDestroyPending();
-  if (const GameObject* o = object_.Get()) return !o->IsDestroyPending();
-  return false;
-}
-
 World* Owner::GetWorld() const {
   if (!set_ || !IsAlive()) return nullptr;
   if (const Component* c = component_.Get()) return &c->GetWorld();

@@ -55,4 +55,12 @@ Owner::Owner(const Ref<T>& ref) : set_(true) {
   }
 }
 
+// Inline: every tween asks it every frame.
+inline bool Owner::IsAlive() const {
+  if (!set_) return true;
+  if (const Component* c = component_.Get()) return !c->IsDestroyPending();
+  if (const GameObject* o = object_.Get()) return !o->IsDestroyPending();
+  return false;
+}
+
 }  // namespace engine::tween

@@ -32,30 +32,37 @@ void CaptureStart(TweenState& s) {
       s.fromRotation = s.kind == TweenKind::Rotation ? s.transform->GetRotation() : s.transform->GetLocalRotation();
       s.toRotation = EulerToQuat(s.targetEuler);
       s.fromEuler = QuatToEuler(s.fromRotation);
+      int changing = 0;
+      s.turnAxis = 1;
       for (int axis = 0; axis < 3; ++axis) {
         const float difference = s.targetEuler[axis] - s.fromEuler[axis];
         s.deltaEuler[axis] = s.rotateMode == RotateMode::Fast ? WrapAngleSigned(difference) : difference;
+        if (s.deltaEuler[axis] != 0.0f) {
+          ++changing;
+          s.turnAxis = axis;
+        }
+      }
+      if (changing > 1) {
+        s.turnAxis = -1;
+        break;
+      }
+      // EulerToQuat(a) = Y(a.y) * X(a.x) * Z(a.z), so one changing angle splits off:
+      // Y(y0 + d) X Z = Y(d) * [Y(y0) X Z], Y X(x0 + d) Z = [Y X(x0)] * X(d) * [Z], and
+      // Y X Z(z0 + d) = [Y X Z(z0)] * Z(d).
+      const glm::vec3 r = glm::radians(s.fromEuler);
+      const glm::quat x = glm::angleAxis(r.x, kRight);
+      const glm::quat y = glm::angleAxis(r.y, kUp);
+      const glm::quat z = glm::angleAxis(r.z, kForward);
+      const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+      s.turnRadians = glm::radians(s.deltaEuler[s.turnAxis]);
+      switch (s.turnAxis) {
+        case 0: s.turnBefore = y * x; s.turnAfter = z; break;
+        case 1: s.turnBefore = identity; s.turnAfter = y * x * z; break;
+        default: s.turnBefore = y * x * z; s.turnAfter = identity; break;
       }
       break;
     }
     case TweenKind::Custom: s.from = s.getter(); break;
-    case TweenKind::Timer:
-    case TweenKind::Sequence: break;
-  }
-}
-
-void ApplyValue(TweenState& s, float e) {
-  const auto value = [&] { return e <= 0.0f ? s.from : e >= 1.0f ? s.to : s.from + (s.to - s.from) * e; };
-  const auto rotation = [&] {
-    return e <= 0.0f ? s.fromRotation : e >= 1.0f ? s.toRotation : EulerToQuat(s.fromEuler + s.deltaEuler * e);
-  };
-  switch (s.kind) {
-    case TweenKind::Position: s.transform->SetPosition(value()); break;
-    case TweenKind::LocalPosition: s.transform->SetLocalPosition(value()); break;
-    case TweenKind::LocalScale: s.transform->SetLocalScale(value()); break;
-    case TweenKind::Rotation: s.transform->SetRotation(rotation()); break;
-    case TweenKind::LocalRotation: s.transform->SetLocalRotation(rotation()); break;
-    case TweenKind::Custom: s.setter(value()); break;
     case TweenKind::Timer:
     case TweenKind::Sequence: break;
   }

@@ -20,12 +20,17 @@ using detail::TweenState;
 // durations (30 x 1/60 s must end a 0.5 s tween).
 constexpr double kTimeTolerance = 1e-9;
 
+bool IsTransformTween(TweenKind kind) {
+  return kind == TweenKind::Position || kind == TweenKind::LocalPosition || kind == TweenKind::Rotation ||
+         kind == TweenKind::LocalRotation || kind == TweenKind::LocalScale;
+}
+
 // Seconds from start to end over every run; only meaningful for a finite loop count.
 double TotalDuration(const TweenState& s) { return s.duration > 0.0 ? s.duration * s.loops : 0.0; }
 
 // Sets the value `elapsed` seconds into the tween; returns true (with the end value
 // applied) once it has run its course.
-bool StepValue(TweenState& s, double elapsed) {
+inline bool StepValue(TweenState& s, double elapsed) {
   const double d = s.duration;
   // Durations of 0 or less (and NaN, from bad data) end at the first advance.
   if (!(d > 0.0) || (s.loops > 0 && elapsed + kTimeTolerance >= d * s.loops)) {
@@ -37,12 +42,22 @@ bool StepValue(TweenState& s, double elapsed) {
   // end of the run just finished rather than the start of the next.
   const double run = std::max(0.0, std::ceil((elapsed - kTimeTolerance) / d) - 1.0);
   const double local = std::clamp((elapsed - run * d) / d, 0.0, 1.0);
-  const bool backwards = s.loopType == LoopType::Yoyo && std::fmod(run, 2.0) == 1.0;
+  // Odd runs go back (run is a whole number; below 2^53 its parity is exact as an integer).
+  const bool odd = run < 9.0e15 ? (static_cast<std::int64_t>(run) & 1) != 0 : std::fmod(run, 2.0) == 1.0;
+  const bool backwards = s.loopType == LoopType::Yoyo && odd;
   detail::ApplyValue(s, Evaluate(s.ease, static_cast<float>(backwards ? 1.0 - local : local)));
   return false;
 }
 
 }  // namespace
+
+struct TweenSystem::Slot {
+  std::uint32_t generation = 1;
+  bool used = false;
+  TweenState state;
+};
+
+TweenSystem::Slot& TweenSystem::SlotAt(std::uint32_t index) const { return chunks_[index / kChunkSize][index % kChunkSize]; }
 
 TweenSystem::TweenSystem(World& world) : System(world) {}
 
@@ -54,12 +69,12 @@ TweenState& TweenSystem::Create(Owner owner) {
     index = freeSlots_.back();
     freeSlots_.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
+    index = slotCount_++;
+    if (index / kChunkSize >= chunks_.size()) chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
   }
-  Slot& slot = slots_[index];
-  slot.state = std::make_unique<TweenState>();
-  TweenState& s = *slot.state;
+  Slot& slot = SlotAt(index);
+  slot.used = true;
+  TweenState& s = slot.state;
   s.id = (static_cast<TweenId>(slot.generation) << 32) | (static_cast<TweenId>(index) + 1);
   s.owner = std::move(owner);
   s.createdFrame = GetWorld().GetTime().FrameCount();
@@ -70,10 +85,10 @@ TweenState& TweenSystem::Create(Owner owner) {
 
 TweenState* TweenSystem::Find(TweenId id) const {
   const auto low = static_cast<std::uint32_t>(id & 0xffffffffu);
-  if (low == 0 || low > slots_.size()) return nullptr;
-  const Slot& slot = slots_[low - 1];
-  if (slot.generation != static_cast<std::uint32_t>(id >> 32) || !slot.state || slot.state->ended) return nullptr;
-  return slot.state.get();
+  if (low == 0 || low > slotCount_) return nullptr;
+  Slot& slot = SlotAt(low - 1);
+  if (slot.generation != static_cast<std::uint32_t>(id >> 32) || !slot.used || slot.state.ended) return nullptr;
+  return &slot.state;
 }
 
 bool TweenSystem::IsActive(TweenId id) const { return Find(id) != nullptr; }
@@ -100,9 +115,24 @@ void TweenSystem::AdvanceTimers(const Time& time) {
   // States created from here on (by callbacks) start advancing next frame anyway.
   const std::size_t count = order_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    TweenState& s = *slots_[order_[i]].state;
+    TweenState& s = SlotAt(order_[i]).state;
     if (s.ended || s.sequence != 0 || frame <= s.createdFrame) continue;
-    Advance(s, s.realTime ? realDelta : gameDelta);
+    const double dt = s.realTime ? realDelta : gameDelta;
+    if (IsTransformTween(s.kind)) {
+      // The common case, inline: a transform tween's step only sets a transform (nothing
+      // there throws); its completion callback runs guarded as any other.
+      if (!s.owner.IsAlive()) {
+        End(s);
+        continue;
+      }
+      s.elapsed += dt;
+      if (StepValue(s, s.elapsed)) {
+        End(s);
+        RunCallback(s, s.onComplete);
+      }
+      continue;
+    }
+    Advance(s, dt);
   }
   if (endedCount_ > 0) Compact();
 }
@@ -194,11 +224,13 @@ void TweenSystem::ReportFailure(const TweenState& s, const char* where, const ch
 void TweenSystem::Compact() {
   // Released after the lists are consistent again: destroying captured callbacks may run
   // arbitrary destructors.
-  std::vector<std::unique_ptr<TweenState>> released;
+  std::vector<TweenState> released;
   std::erase_if(order_, [&](std::uint32_t index) {
-    Slot& slot = slots_[index];
-    if (!slot.state->ended) return false;
+    Slot& slot = SlotAt(index);
+    if (!slot.state.ended) return false;
     released.push_back(std::move(slot.state));
+    slot.state = TweenState{};
+    slot.used = false;
     if (++slot.generation == 0) slot.generation = 1;
     freeSlots_.push_back(index);
     return true;

@@ -38,10 +38,12 @@ class TweenSystem final : public System {
   detail::TweenState* Find(TweenId id) const;
 
  private:
-  struct Slot {
-    std::uint32_t generation = 1;
-    std::unique_ptr<detail::TweenState> state;
-  };
+  // A state in place, with the generation that makes its ids unique. Slots live in
+  // chunks that never move, so states sit side by side in creation order and references
+  // to them stay valid while others are created.
+  struct Slot;
+  static constexpr std::uint32_t kChunkSize = 256;
+  Slot& SlotAt(std::uint32_t index) const;
 
   void Advance(detail::TweenState& state, double dt);
   void AdvanceSequence(detail::TweenState& sequence);
@@ -51,7 +53,8 @@ class TweenSystem final : public System {
   void ReportFailure(const detail::TweenState& state, const char* where, const char* what);
   void Compact();
 
-  std::vector<Slot> slots_;
+  std::vector<std::unique_ptr<Slot[]>> chunks_;
+  std::uint32_t slotCount_ = 0;
   std::vector<std::uint32_t> freeSlots_;
   // Slot indexes of every state not yet removed, in creation order.
   std::vector<std::uint32_t> order_;

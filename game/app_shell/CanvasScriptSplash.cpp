@@ -8,6 +8,8 @@
 
 ENGINE_REGISTER_COMPONENT(CanvasScriptSplash, "CanvasScriptSplash") {
   ENGINE_FIELDS(currentStats, prevState, canvasState, loading);
+  t.MethodWithArgs("ChangeCanvas", &CanvasScriptSplash::ChangeCanvas);
+  t.MethodWithArgs("LoadScene", &CanvasScriptSplash::LoadScene);
 }
 
 engine::Ref<CanvasScriptSplash> CanvasScriptSplash::instance;

@@ -49,21 +49,16 @@ void SaveAndLoadSystem::LoadGame() {
     return;
   }
   const auto text = engine::files::ReadAllText(savePath);
-  if (!text) {
-    engine::Log::Error("Save file '" + savePath + "' cannot be read");
-    return;
-  }
+  if (!text) return SetAside("Save file '" + savePath + "' cannot be read");
+  // The JSON reader would stop at a NUL and take whatever follows for the end of the text.
+  if (text->find('\0') != std::string::npos) return SetAside("Save file does not hold a save record: it holds a NUL byte");
   nlohmann::json parsed;
   try {
     parsed = nlohmann::json::parse(*text);
   } catch (const nlohmann::json::parse_error& e) {
-    engine::Log::Error(std::string("Save file is not valid JSON: ") + e.what());
-    return;
+    return SetAside(std::string("Save file is not valid JSON: ") + e.what());
   }
-  if (!parsed.is_object()) {
-    engine::Log::Error("Save file does not hold a save record: expected a JSON object");
-    return;
-  }
+  if (!parsed.is_object()) return SetAside("Save file does not hold a save record: expected a JSON object");
   if (parsed.contains("currentLevel")) {
     const auto& level = parsed["currentLevel"];
     // A whole number outside the 32-bit range would wrap into some other level.
@@ -74,13 +69,19 @@ void SaveAndLoadSystem::LoadGame() {
       const std::int64_t value = level.get<std::int64_t>();
       fits = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
     }
-    if (!fits) {
-      engine::Log::Error("Save file does not hold a save record: \"currentLevel\" is not a 32-bit whole number");
-      return;
-    }
+    if (!fits) return SetAside("Save file does not hold a save record: \"currentLevel\" is not a 32-bit whole number");
     saveData.currentLevel = level.get<int>();
   }
   if (GlobalConstant::isLogger) engine::Log::Info("Game data loaded successfully.");
+}
+
+void SaveAndLoadSystem::SetAside(const std::string& problem) {
+  const engine::files::KeptAside aside = engine::files::KeepAside(savePath, ".corrupt");
+  if (aside.kept.empty()) {
+    engine::Log::Error(problem + "; it could not be kept aside (" + aside.error + ")");
+  } else {
+    engine::Log::Error(problem + "; kept as '" + aside.kept.filename().string() + "'");
+  }
 }
 
 void SaveAndLoadSystem::SaveGame() {

@@ -30,6 +30,9 @@ class SaveAndLoadSystem : public engine::Component {
 
   void Awake() override;
 
+  // A file that cannot be read as a save record is reported and renamed aside
+  // ("ORVANTHELIKS.json.corrupt", or ".corrupt.1", ... beside earlier copies), so the next
+  // save cannot overwrite it; the defaults stay.
   void LoadGame();
   // Writes the record through a temporary file renamed over the old one: a failed write
   // is logged and leaves both the file and the in-memory record as they were.
@@ -39,4 +42,7 @@ class SaveAndLoadSystem : public engine::Component {
 
   // The file text of a record: pretty-printed, four-space indents, members in order.
   static std::string Serialize(const SaveData& data);
+
+ private:
+  void SetAside(const std::string& problem);
 };

@@ -16,6 +16,7 @@ ENGINE_REGISTER_COMPONENT(SmoothLoading, "SmoothLoading") {
   ENGINE_FIELDS(progressBar, currentValue, targetValue, progressAnimationMultiplier, rotatingImg, bg, isLoading,
                 animationPoint, animationOutPoint);
   t.Method("ShutLoading", &SmoothLoading::ShutLoading);
+  t.MethodWithArgs("StartLoading", &SmoothLoading::StartLoading);
 }
 
 namespace {

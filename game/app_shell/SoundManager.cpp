@@ -31,6 +31,8 @@ ENGINE_REGISTER_STRUCT(Quillmere::Sound, "Sound") {
 
 ENGINE_REGISTER_COMPONENT(Quillmere::SoundManager, "SoundManager") {
   ENGINE_FIELDS(sounds, masterMixer, OnSoundPlayed);
+  t.MethodWithArgs("Play", &Quillmere::SoundManager::Play);
+  t.MethodWithArgs("ToggleMute", &Quillmere::SoundManager::ToggleMute);
 }
 
 namespace Quillmere {

@@ -96,7 +96,8 @@ void DadAi::PlayAnimation(Animstate stateName) {
 }
 
 bool DadAi::IsBoyVisible() {
-  for (engine::Collider* hit : engine::Physics::OverlapSphere(GetTransform().GetPosition(), detectionRange))
+  engine::Physics::OverlapSphere(GetTransform().GetPosition(), detectionRange, sightHits_);
+  for (engine::Collider* hit : sightHits_)
     if (boy == &hit->GetTransform()) return true;
   return false;
 }

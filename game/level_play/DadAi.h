@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -40,4 +42,6 @@ class DadAi : public engine::Component {
 
  private:
   void CatchTest();
+
+  std::vector<engine::Collider*> sightHits_;  // reused by every sight check
 };

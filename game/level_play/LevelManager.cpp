@@ -27,6 +27,9 @@ void LevelManager::Init() {
   if (!known) {
     engine::Log::Warning(fmt::format("{}evel {} has no level root; playing level 0", isTest ? "L" : "Saved l", level));
     level = 0;
+    // The saved index follows the level played, so winning advances from it and the
+    // next save stores a level that exists. The test switch leaves the record alone.
+    if (!isTest && SaveAndLoadSystem::Instance) ReferenceManager::Instance->GameData().currentLevel = level;
   }
   if (level < static_cast<int>(currentLevelObject.size()))
     if (auto* root = currentLevelObject[static_cast<std::size_t>(level)].Get()) root->SetActive(true);

@@ -15,6 +15,7 @@ class LevelManager : public engine::Component {
   bool isTest = false;
 
   // Hides every root, shows the chosen one and records it as ReferenceManager::CurrentLevel.
-  // A saved index that names no root (an edited save file) plays level 0 with a warning.
+  // A saved index that names no root (an edited save file) plays level 0 with a warning,
+  // and the in-memory saved index becomes 0 too.
   void Init();
 };

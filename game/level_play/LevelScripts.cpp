@@ -157,7 +157,9 @@ void LevelScripts::MissionComplete() {
     CanvasScriptSplash::instance->loading->StartLoading(1);
     Registry().GameData().currentLevel = 0;
   } else {
-    Registry().GameData().currentLevel += 1;
+    // The level after the one played (not the stored index plus one, which an edited
+    // save file could have left anywhere, up to the largest int).
+    Registry().GameData().currentLevel = static_cast<int>(ReferenceManager::CurrentLevel) + 1;
     Canvas().StateChanger(CanvasStates::Win);
   }
 }

@@ -109,8 +109,8 @@ void MomAi::PlayAnimation(AnimationState newStateName) {
 }
 
 bool MomAi::IsBoyVisible() {
-  const std::vector<engine::Collider*> hits = engine::Physics::OverlapSphere(GetTransform().GetPosition(), detectionRange);
-  for (engine::Collider* hit : hits) {
+  engine::Physics::OverlapSphere(GetTransform().GetPosition(), detectionRange, sightHits_);
+  for (engine::Collider* hit : sightHits_) {
     // Only a collider on the boy's own transform counts, and only while the latch is open.
     if (boy != &hit->GetTransform() || executed) continue;
     engine::Log::Info(hit->GetGameObject().GetName() + " is in boy");

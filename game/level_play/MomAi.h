@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -46,6 +48,9 @@ class MomAi : public engine::Component {
   void OnTVTurnedOn();
   bool IsBoyCaught() const { return boyCaught; }
   bool HasReachedSafePoint() const;
+
+ private:
+  std::vector<engine::Collider*> sightHits_;  // reused by every sight check
 };
 
 }  // namespace _ProvidedAssets::Scripts::Ai

@@ -13,6 +13,9 @@
 class KVZ_AnalyticalManager : public engine::Component {
  public:
   static engine::Ref<KVZ_AnalyticalManager> instance;
+  // Whether any router has registered in `instance` this run (it stays true when that
+  // router is gone: its operations still send).
+  static bool everRegistered;
 
   void Awake() override;
 

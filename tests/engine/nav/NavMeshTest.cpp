@@ -202,10 +202,18 @@ TEST_F(Navigation, SolidObstaclesAndClimbableSteps) {
   }
 }
 
-TEST_F(Navigation, GeometryOfInactiveLevelsCountsAndSwitchedOffMarkersDoNot) {
+TEST_F(Navigation, InactiveLevelsGetTheirMeshWhenSwitchedOnAndSwitchedOffMarkersDoNotCount) {
   for (const bool systemFirst : {true, false}) {
     ASSERT_TRUE(Load(R"({"name": "LevelRoot", "active": false, "children": [)" + kFloor + "]}", systemFirst));
-    EXPECT_TRUE(nav().HasMesh(world().Scenes().ActiveSceneId())) << systemFirst;
+    const int scene = world().Scenes().ActiveSceneId();
+    EXPECT_FALSE(nav().HasMesh(scene)) << systemFirst << ": a level that stays off costs no build";
+    world().Find("LevelRoot")->SetActive(true);
+    EXPECT_TRUE(nav().HasMesh(scene)) << systemFirst;
+    // An inactive object's box still shapes the mesh of a level that can be walked.
+    ASSERT_TRUE(Load(R"({"name": "LevelRoot", "children": [)" + kFloor + R"(, {"name": "Off", "active": false, "children": [)" +
+                     kWall + "]}," + kAgent + "]}", systemFirst));
+    ASSERT_TRUE(agent().SetDestination(kGoal));
+    EXPECT_GT(agent().remainingDistance(), 11.0f) << systemFirst;
     ASSERT_TRUE(Load(kFloor + "," + kWall + "," + kAgent, systemFirst));
     ASSERT_TRUE(agent().SetDestination(kGoal));
     EXPECT_GT(agent().remainingDistance(), 11.0f) << systemFirst;
@@ -213,6 +221,48 @@ TEST_F(Navigation, GeometryOfInactiveLevelsCountsAndSwitchedOffMarkersDoNot) {
   ASSERT_TRUE(Load(R"({"name": "Floor", "components": [{"type": "BoxCollider", "fields": {"size": [20, 0.2, 20]}},
       {"type": "NavWalkable", "enabled": false}]})"));
   EXPECT_FALSE(nav().HasMesh(world().Scenes().ActiveSceneId()));
+}
+
+// Two houses 40 m apart, one switched off (two levels of one scene): one mesh each, built
+// when the house can be walked, once, and kept for the next load of the same geometry.
+TEST_F(Navigation, EachHouseIsBuiltOnceWhenItCanBeWalkedAndKeptForTheNextLoad) {
+  const std::string houses = R"({"name": "HouseA", "children": [)" + kFloor + "," + kWall +
+                             R"(]}, {"name": "HouseB", "active": false, "position": [40, 0, 0], "children": [)" + kFloor + "," +
+                             kWall + R"(, {"name": "Walker", "position": [-5, 0, 0], "components": [
+                                 {"type": "NavMeshAgent", "fields": {"speed": 2}}]}]})";
+  ASSERT_TRUE(Load(houses));
+  const int scene = world().Scenes().ActiveSceneId();
+  EXPECT_EQ(nav().BuildCount(), 1);
+  EXPECT_TRUE(nav().SamplePosition({0, 0, 0}, 0.5f));
+  EXPECT_FALSE(nav().SamplePosition({40, 0, 0}, 0.5f)) << "the house that is off has no mesh";
+
+  world().Find("HouseB")->SetActive(true);
+  EXPECT_TRUE(nav().SamplePosition({40, 0, 0}, 0.5f));
+  EXPECT_EQ(nav().BuildCount(), 2);
+  // Its agent walks on its own house's mesh, around that house's wall.
+  auto& walker = *world().Find("Walker")->GetComponent<engine::NavMeshAgent>();
+  ASSERT_TRUE(walker.SetDestination({45, 0, 0}));
+  EXPECT_GT(walker.remainingDistance(), 11.0f);
+  world().StepFrames(3);
+  EXPECT_GT(world().Find("Walker")->GetTransform().GetPosition().x, 34.0f);
+  EXPECT_TRUE(nav().SamplePosition({0, 0, 0}, 0.5f)) << "the first house keeps its mesh";
+  EXPECT_EQ(nav().BuildCount(), 2);
+
+  // The same scene again: both houses' meshes are reused.
+  ASSERT_TRUE(world().Scenes().LoadSceneNow(0));
+  world().Find("HouseB")->SetActive(true);
+  EXPECT_TRUE(nav().HasMesh(world().Scenes().ActiveSceneId()));
+  EXPECT_TRUE(nav().SamplePosition({40, 0, 0}, 0.5f));
+  EXPECT_EQ(nav().BuildCount(), 2);
+  // Other settings (or other geometry) are another mesh; an explicit build builds anew.
+  engine::NavMeshSettings wider = nav().Settings();
+  wider.agentRadius = 0.5f;
+  nav().SetSettings(wider);
+  ASSERT_TRUE(world().Scenes().LoadSceneNow(0));
+  EXPECT_EQ(nav().BuildCount(), 3);
+  ASSERT_TRUE(nav().Build(world().Scenes().ActiveSceneId()));
+  EXPECT_EQ(nav().BuildCount(), 5);
+  EXPECT_NE(scene, world().Scenes().ActiveSceneId());
 }
 
 TEST_F(Navigation, MissingWalkableAreaIsAnErrorNamingTheScene) {
@@ -268,6 +318,22 @@ TEST_F(Navigation, UnloadingTheSceneDropsItsMesh) {
   ASSERT_TRUE(world().Scenes().LoadSceneNow(1));
   EXPECT_FALSE(nav().HasMesh(scene));
   EXPECT_FALSE(nav().SamplePosition({0, 0, 0}, 1.0f));
+}
+
+// A reloaded scene may share the mesh of identical geometry built before; other geometry
+// always gets its own.
+TEST_F(Navigation, EachLoadedSceneNavigatesItsOwnGeometry) {
+  ASSERT_TRUE(Load(kFloor + "," + kWall + "," + kAgent));
+  assets_.Write("scenes/open.json", R"({"objects": [)" + kFloor + "," + kAgent + "]}");
+  world().Scenes().SetBuildList({{"Walled", "level.json"}, {"Open", "open.json"}});
+  const float around = 2.0f * std::hypot(5.0f, 6.5f);
+  for (int scene : {0, 0, 1, 0, 1, 1}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(world().Scenes().LoadSceneNow(scene));
+    ASSERT_TRUE(nav().HasMesh(world().Scenes().ActiveSceneId()));
+    ASSERT_TRUE(agent().SetDestination(kGoal));
+    EXPECT_NEAR(agent().remainingDistance(), scene == 0 ? around : 10.0f, scene == 0 ? 0.3f : 1e-3f);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ad_mediation/KVZ_Admob.h"
 #include "game/ad_mediation/KvzAdsManager.h"
 #include "game/app_shell/CanvasScriptSplash.h"
 #include "game/app_shell/CustomUiButton.h"

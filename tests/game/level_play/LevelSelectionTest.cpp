@@ -49,8 +49,10 @@ TEST(LevelSelection, ShowsExactlyTheChosenRoot) {
       {"first start", nullptr, false, Level::Pilot, 0, false},
       {"saved level 1", R"({"currentLevel": 1})", false, Level::Wexhollow, 1, false},
       {"test switch", R"({"currentLevel": 0})", true, Level::Wexhollow, 0, false},
-      {"edited save file", R"({"currentLevel": 7})", false, Level::Pilot, 7, true},
-      {"negative level", R"({"currentLevel": -1})", false, Level::Pilot, -1, true},
+      // A saved level that names no root plays level 0 and the record follows it.
+      {"negative level", R"({"currentLevel": -1})", false, Level::Pilot, 0, true},
+      {"edited save file", R"({"currentLevel": 999})", false, Level::Pilot, 0, true},
+      {"largest int", R"({"currentLevel": 2147483647})", false, Level::Pilot, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -119,6 +119,19 @@ TEST(ObjectiveTable, EveryRowOfBothLevels) {
   }
 }
 
+TEST(ObjectiveTable, WinningStoresTheLevelAfterTheOnePlayed) {
+  // Whatever the record held (an edited save file, the largest int), the next level is
+  // the one after the level played.
+  Flow f({.level = Level::Pilot});
+  f.AddSplash();
+  f.StartQuietly();
+  f.save->saveData.currentLevel = 2147483647;
+  f.level->currentObjectiveIndex = 7;
+  f.level->ObjectiveCompleted();
+  EXPECT_EQ(f.canvas->currentState, CanvasStates::Win);
+  EXPECT_EQ(f.save->saveData.currentLevel, 1);
+}
+
 // ---------------------------------------------------------------------------------------
 // Wake and first frame.
 

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/device/Files.h"
 #include "engine/ui/Text.h"
+#include "game/ad_mediation/KVZ_Admob.h"
 #include "game/ad_mediation/KvzAdsManager.h"
 #include "game/app_shell/CanvasScriptSplash.h"
 #include "game/app_shell/SaveAndLoadSystem.h"

@@ -271,6 +271,8 @@ TEST(SceneFiles, NavigationMeshJoinsTheSpotsTheFlowWalksBetween) {
   ASSERT_TRUE(g.loaded) << g.w->Scenes().LastError();
   auto& nav = g.w->GetSystem<engine::NavMeshSystem>();
   ASSERT_TRUE(nav.HasMesh(g.w->Scenes().ActiveSceneId()));
+  // Only the level played has its house built; build both to check the other one too.
+  ASSERT_TRUE(nav.Build(g.w->Scenes().ActiveSceneId()));
   // Walks the flow needs: both floors, the stairs, the doorways, the gardens.
   struct Route {
     const char* name;
@@ -317,6 +319,7 @@ TEST(SceneFiles, HidingSpotsStayOutOfTheParentsReach) {
   Gameplay g(0);
   ASSERT_TRUE(g.loaded) << g.w->Scenes().LastError();
   auto& nav = g.w->GetSystem<engine::NavMeshSystem>();
+  ASSERT_TRUE(nav.Build(g.w->Scenes().ActiveSceneId()));  // both houses, not only the level played
   const float reach = Object(*g.w, "Levels/Pilot/Parents/Mom").GetComponent<MomAi>()->detectionRange + 0.5f;
   struct Case {
     const char* name;

@@ -10,6 +10,7 @@
 #include "game/app_shell/SaveAndLoadSystem.h"
 #include "game/app_shell/SoundManager.h"
 #include "game/level_play/ReferenceManager.h"
+#include "game/remote_config_analytics/FirebaseRemoteConfig.h"
 #include "game/remote_config_analytics/KVZ_AnalyticalManager.h"
 
 namespace testing_support {
@@ -27,6 +28,9 @@ void ResetGameStatics() {
   // Switches and settings.
   ReferenceManager::CurrentLevel = Level::Pilot;
   KVZ_Admob::isInterstialAdPresent = false;
+  KVZ_AnalyticalManager::everRegistered = false;
+  FirebaseRemoteConfig::firebaseInitialized = false;
+  FirebaseRemoteConfig::chainState = FirebaseRemoteConfig::ChainState::NotStarted;
   GlobalConstant::ResetToDefaults();
 }
 
