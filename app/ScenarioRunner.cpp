@@ -8,7 +8,7 @@
 
 namespace runner {
 
-ScenarioRunner::ScenarioRunner(engine::World& world, std::FILE* out) : world_(world), transcript_(out) {
+ScenarioRunner::ScenarioRunner(engine::World& world, std::FILE* out) : world_(world), current_(world), transcript_(out) {
   logSink_ = world_.GetLog().AddSink([this](const engine::LogEntry& e) { log_.push_back(e.text); });
   RegisterAllSteps(*this);
 }

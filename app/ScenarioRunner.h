@@ -8,6 +8,7 @@
 
 #include "Scenario.h"
 #include "Transcript.h"
+#include "engine/core/World.h"
 
 namespace engine {
 class GameObject;
@@ -91,6 +92,8 @@ class ScenarioRunner {
   bool RunStep(const ScenarioStep& step);
 
   engine::World& world_;
+  // The runner's world is the current one while it runs (steps act between frames too).
+  engine::CurrentWorld current_;
   Transcript transcript_;
   std::string failure_;
   std::vector<std::string> log_;

@@ -73,6 +73,7 @@ void InFreshWorld(benchmark::State& state, bool (*start)(engine::World&), const 
     engine::WorldOptions options;
     options.dataDir = dir;
     engine::World world(options);
+    engine::CurrentWorld current(world);
     if (start(world)) {
       body(world);
     } else {

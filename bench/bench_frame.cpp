@@ -7,36 +7,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Every allocation of the process goes through here (the engine's shared libraries too).
-// g++ takes the free() inside a replaced operator delete for a mismatched pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -72,14 +51,14 @@ benchmark::Counter PerItem(double items) {
 // Heap allocations per measured iteration.
 class AllocationCount {
  public:
-  AllocationCount() : start_(gAllocations.load()) {}
+  AllocationCount() : start_(bench_alloc::Count()) {}
   void Report(benchmark::State& state) const {
-    const double made = static_cast<double>(gAllocations.load() - start_);
+    const double made = static_cast<double>(bench_alloc::Count() - start_);
     state.counters["allocs_per_frame"] = made / static_cast<double>(state.iterations());
   }
 
  private:
-  long start_;
+  std::uint64_t start_;
 };
 
 void BM_FrameWithUpdatingComponents(benchmark::State& state) {

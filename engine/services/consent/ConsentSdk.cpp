@@ -94,7 +94,7 @@ class ConsentSdk final : public System, public ConsentInformation, public Consen
     formShowing_ = false;
     status_ = ConsentStatus::Obtained;
     records_.push_back({answer == ConsentAnswer::Consent ? ConsentOutcome::Consented : ConsentOutcome::Declined, {}});
-    Deliver(0.0, [this, onComplete = std::exchange(formCompletion_, nullptr)] { Complete(onComplete, std::nullopt); });
+    Deliver(0.0, [onComplete = std::exchange(formCompletion_, nullptr)] { Complete(onComplete, std::nullopt); });
     return true;
   }
 
