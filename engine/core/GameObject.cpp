@@ -23,13 +23,13 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetActive(bool active) { world_.SetActive(*this, active); }
 
 void GameObject::Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate) {
-  world_.AttachComponent(*this, std::move(component), hasUpdate, hasLateUpdate, true);
+  world_.AttachComponent(*this, std::move(component), nullptr, hasUpdate, hasLateUpdate, true);
 }
 
 Component* GameObject::AddComponent(std::string_view typeName) {
   const TypeInfo* info = TypeRegistry::Instance().Find(typeName);
   if (!info || !info->IsComponent()) return nullptr;
-  return &world_.AttachComponent(*this, info->Create(), info->HasUpdate(), info->HasLateUpdate(), true);
+  return &world_.AttachRegistered(*this, *info, true);
 }
 
 std::string GameObject::Path() const {

@@ -162,7 +162,7 @@ void SceneLoader::LoadComponent(const Json& j, GameObject& object, const std::st
     if (!j["enabled"].is_boolean()) Fail(file, place, "'enabled': expected true or false");
     enabled = j["enabled"].get<bool>();
   }
-  Component& c = host_.AttachDormantComponent(object, info->Create(), enabled);
+  Component& c = host_.AttachDormantComponent(object, *info, enabled);
   if (!j.contains("fields")) return;
   if (!j["fields"].is_object()) Fail(file, place, "'fields': expected an object");
   for (const auto& [key, value] : j["fields"].items()) {

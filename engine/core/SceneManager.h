@@ -16,6 +16,7 @@ namespace engine {
 class Component;
 class GameObject;
 class Transform;
+class TypeInfo;
 class World;
 
 // What the scene manager and the scene loader may do to their world beyond its public
@@ -29,8 +30,9 @@ class SceneHost {
   // A new object of scene `sceneId` that stays dormant (asleep, found by no search) until
   // its root is activated.
   virtual GameObject& CreateDormantObject(std::string name, Transform* parent, int sceneId) = 0;
-  // Adds a component to a dormant object, enabled or not; it wakes with its object.
-  virtual Component& AttachDormantComponent(GameObject& object, std::unique_ptr<Component> component, bool enabled) = 0;
+  // Adds a component of a registered type to a dormant object, enabled or not; it wakes with
+  // its object.
+  virtual Component& AttachDormantComponent(GameObject& object, const TypeInfo& type, bool enabled) = 0;
   // Disables and destroys every object of a scene instance (the disable callbacks run once
   // the whole scene is marked as going); objects kept across loads stay.
   virtual void DestroyScene(int sceneId) = 0;

@@ -361,19 +361,19 @@ GameObject& World::CreateDormantObject(std::string name, Transform* parent, int 
   return CreateObjectInScene(std::move(name), parent, sceneId, parent == nullptr);
 }
 
-Component& World::AttachDormantComponent(GameObject& object, std::unique_ptr<Component> component, bool enabled) {
-  const Component& made = *component;
-  const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(made)));
-  const bool update = !info || info->HasUpdate();
-  const bool lateUpdate = !info || info->HasLateUpdate();
-  return AttachComponent(object, std::move(component), update, lateUpdate, enabled);
+Component& World::AttachDormantComponent(GameObject& object, const TypeInfo& type, bool enabled) {
+  return AttachRegistered(object, type, enabled);
 }
 
-Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate,
-                                  bool enabled) {
+Component& World::AttachRegistered(GameObject& object, const TypeInfo& type, bool enabled) {
+  return AttachComponent(object, type.Create(), &type, type.HasUpdate(), type.HasLateUpdate(), enabled);
+}
+
+Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component> component, const TypeInfo* type, bool hasUpdate,
+                                  bool hasLateUpdate, bool enabled) {
   Component& c = *component.release();
   c.owner_ = &object;
-  c.type_ = TypeRegistry::Instance().Find(std::type_index(typeid(c)));
+  c.type_ = type ? type : TypeRegistry::Instance().Find(std::type_index(typeid(c)));
   c.enabled_ = enabled;
   c.hasUpdate_ = hasUpdate;
   c.hasLateUpdate_ = hasLateUpdate;
@@ -773,7 +773,7 @@ GameObject& World::CloneTree(GameObject& original, Transform* parent, int sceneI
       Log::Error(fmt::format("cannot clone unregistered component on '{}'", original.Path()));
       continue;
     }
-    Component& made = AttachComponent(copy, info->Create(), info->HasUpdate(), info->HasLateUpdate(), c->enabled_);
+    Component& made = AttachRegistered(copy, *info, c->enabled_);
     componentMap.emplace_back(c, &made);
   }
   for (Transform* child : std::vector<Transform*>(original.transform_.children_))

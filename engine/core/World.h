@@ -206,7 +206,7 @@ class World final : private SceneHost {
   // SceneHost: what the scene manager and loader reach.
   World& GetWorld() override { return *this; }
   GameObject& CreateDormantObject(std::string name, Transform* parent, int sceneId) override;
-  Component& AttachDormantComponent(GameObject& object, std::unique_ptr<Component> component, bool enabled) override;
+  Component& AttachDormantComponent(GameObject& object, const TypeInfo& type, bool enabled) override;
   void DestroyScene(int sceneId) override;
   void ReleaseDestroyed() override { FlushDestroys(); }
   void ActivateScene(std::span<const Ref<GameObject>> roots) override;
@@ -215,8 +215,10 @@ class World final : private SceneHost {
 
   void AddSystem(std::type_index type, std::unique_ptr<System> system);
   GameObject& CreateObjectInScene(std::string name, Transform* parent, int sceneId, bool dormant);
-  Component& AttachComponent(GameObject& object, std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate,
-                             bool enabled);
+  // `type` is the component's registered type, or nullptr to look it up.
+  Component& AttachComponent(GameObject& object, std::unique_ptr<Component> component, const TypeInfo* type, bool hasUpdate,
+                             bool hasLateUpdate, bool enabled);
+  Component& AttachRegistered(GameObject& object, const TypeInfo& type, bool enabled);
   void SetActive(GameObject& object, bool active);
   void SetEnabled(Component& component, bool enabled);
   void SetParent(Transform& child, Transform* parent, bool worldPositionStays);
