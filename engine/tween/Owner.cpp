@@ -2,7 +2,7 @@
 
 namespace engine::tween {
 
-Owner::Owner(Component& component) : component_(component.AsRef()), set_(true) {}
+Owner::Owner(Component& component) : component_(component.AsRef()), set_(true), isComponent_(true) {}
 
 Owner::Owner(GameObject& object) : object_(object.AsRef()), set_(true) {}
 

@@ -38,6 +38,7 @@ class Owner {
   Ref<Component> component_;
   Ref<GameObject> object_;
   bool set_ = false;
+  bool isComponent_ = false;  // which of the two names the owner
 };
 
 template <class T>
@@ -50,17 +51,22 @@ Owner::Owner(const Ref<T>& ref) : set_(true) {
     object_ = target->GetGameObject().AsRef();
   } else if constexpr (std::is_base_of_v<Component, T>) {
     component_ = ref;
+    isComponent_ = true;
   } else if (const Component* c = dynamic_cast<const Component*>(target)) {
     component_ = c->AsRef();  // an interface of a component
+    isComponent_ = true;
   }
 }
 
 // Inline: every tween asks it every frame.
 inline bool Owner::IsAlive() const {
   if (!set_) return true;
-  if (const Component* c = component_.Get()) return !c->IsDestroyPending();
-  if (const GameObject* o = object_.Get()) return !o->IsDestroyPending();
-  return false;
+  if (isComponent_) {
+    const Component* c = component_.Get();
+    return c && !c->IsDestroyPending();
+  }
+  const GameObject* o = object_.Get();
+  return o && !o->IsDestroyPending();
 }
 
 }  // namespace engine::tween
