@@ -48,29 +48,23 @@ benchmark::Counter PerItem(double items) {
   return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Heap allocations per measured iteration.
-class AllocationCount {
- public:
-  AllocationCount() : start_(bench_alloc::Count()) {}
-  void Report(benchmark::State& state) const {
-    const double made = static_cast<double>(bench_alloc::Count() - start_);
-    state.counters["allocs_per_frame"] = made / static_cast<double>(state.iterations());
-  }
-
- private:
-  std::uint64_t start_;
-};
+// Steps a world whose start-up is over, once per iteration, and reports the heap
+// allocations per frame and the time per item.
+void TimeSteadyFrames(benchmark::State& state, engine::World& world, int items, const char* perItem) {
+  world.Step();
+  world.Step();
+  const std::uint64_t before = bench_alloc::Count();
+  for (auto _ : state) world.Step();
+  const double made = static_cast<double>(bench_alloc::Count() - before);
+  state.counters["allocs_per_frame"] = made / static_cast<double>(state.iterations());
+  state.counters[perItem] = PerItem(items);
+}
 
 void BM_FrameWithUpdatingComponents(benchmark::State& state) {
   engine::World world(Options());
   const auto count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) world.CreateObject("Spinner " + std::to_string(i)).AddComponent<Spinner>();
-  world.Step();
-  world.Step();
-  const AllocationCount allocations;
-  for (auto _ : state) world.Step();
-  allocations.Report(state);
-  state.counters["per_component_update"] = PerItem(count);
+  TimeSteadyFrames(state, world, count, "per_component_update");
 }
 BENCHMARK(BM_FrameWithUpdatingComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -102,12 +96,7 @@ void BM_FrameWithMostlyIdleComponents(benchmark::State& state) {
       object.AddComponent<Marker>();
     }
   }
-  world.Step();
-  world.Step();
-  const AllocationCount allocations;
-  for (auto _ : state) world.Step();
-  allocations.Report(state);
-  state.counters["per_component"] = PerItem(kCount);
+  TimeSteadyFrames(state, world, kCount, "per_component");
 }
 BENCHMARK(BM_FrameWithMostlyIdleComponents)->Unit(benchmark::kMicrosecond);
 
