@@ -175,6 +175,8 @@ TEST(Facade, InitCopiesTheConfigurationAndStartsTheFirstDriver) {
   engine::LogCapture log;
   f.facade->Init();
   EXPECT_EQ(log.Lines().front(), "Application.version " + std::string(engine::Device::AppVersion()));
+  EXPECT_EQ(f.w->GetSystem<engine::services::SecondaryAnalytics>().Initializations(), 1)
+      << "the secondary analytics service's start (the start chain has made one before)";
   EXPECT_EQ(f.facade->adPriority, KvzAdsManager::AdPriority::Max);
   EXPECT_EQ((std::vector<std::string>{f.admob->InterHighFloorID, f.admob->InterMediumFloorID, f.admob->interstitialID}),
             (std::vector<std::string>{"inter-high", "inter-mid", "inter-low"}));
