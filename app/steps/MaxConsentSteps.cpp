@@ -178,6 +178,14 @@ void RegisterMaxSteps(ScenarioRunner& runner) {
     return !none && std::abs(scheduled->delay - wanted) < 1e-3;
   });
 
+  runner.AddCondition("max-showing", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    const auto format = engine::services::max::FormatFromString(Arg(w, i, 1));
+    if (!format) return detail = "max-showing interstitial|rewarded", false;
+    const bool showing = MaxSdkDriver::Of(r.World()).IsShowing(*format);
+    detail = fmt::format("no {} ad of the second SDK is showing", ToString(*format));
+    return showing;
+  });
+
   runner.AddCondition("max-ready", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto format = engine::services::max::FormatFromString(Arg(w, i, 1));
     if (!format) return detail = "max-ready interstitial|rewarded", false;

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
+#include "engine/services/admob/MobileAds.h"
 #include "engine/tween/Tween.h"
 #include "game/ad_mediation/KVZ_Admob.h"
 #include "game/ad_mediation/KvzAdsManager.h"
@@ -65,6 +66,10 @@ void AppLovinMax::PostInit() {
   // The SDK reports its initialisation in a later frame, so subscribing after the request
   // still sees it.
   sdkInitialized_ = Sdk().onSdkInitialized.Subscribe([this](const engine::services::max::MaxSdkConfiguration&) { OnSdkInitialized(); });
+  // The first ad SDK's two options, as the facade sets them.
+  engine::services::admob::MobileAds firstSdk(GetWorld());
+  firstSdk.SetIosAppPauseOnFullScreenAd(true);
+  firstSdk.SetRaiseAdEventsOnMainThread(true);
 }
 
 void AppLovinMax::OnSdkInitialized() {
@@ -75,7 +80,7 @@ void AppLovinMax::OnSdkInitialized() {
 }
 
 template <class... Args>
-engine::services::max::Subscription AppLovinMax::Bind(engine::services::max::SdkEvent<Args...>& event,
+engine::services::Subscription AppLovinMax::Bind(engine::services::SdkEvent<Args...>& event,
                                                       void (AppLovinMax::*handler)(const Args&...)) {
   return event.Subscribe([this, handler](const Args&... args) { (this->*handler)(args...); });
 }
@@ -177,7 +182,9 @@ void AppLovinMax::OnRewardedAdDismissedEvent(const std::string&, const MaxAdInfo
 }
 
 void AppLovinMax::OnRewardedAdReceivedRewardEvent(const std::string&, const MaxReward&, const MaxAdInfo&) {
-  GlobalConstant::RewardedAdsWatched(action);
+  // A fault inside the game's callback (a scene without the checkpoint it needs) is logged
+  // and stays out of the SDK's event, as with the first driver's rewarded close.
+  GetWorld().Guard(*this, "reward callback", [this] { GlobalConstant::RewardedAdsWatched(action); });
   engine::Log::Info("Rewarded ad received reward");
 }
 

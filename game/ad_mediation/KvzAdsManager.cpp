@@ -6,6 +6,7 @@
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
 #include "engine/services/admob/MobileAds.h"
+#include "engine/services/analytics/SecondaryAnalytics.h"
 #include "game/ad_mediation/AppLovinMax.h"
 #include "game/ad_mediation/KVZ_Admob.h"
 #include "game/app_shell/GlobalConstant.h"
@@ -45,6 +46,9 @@ void KvzAdsManager::Awake() {
 
 void KvzAdsManager::Init() {
   engine::Log::Info("Application.version " + std::string(engine::Device::AppVersion()));
+  // The secondary analytics service's second start of the run (the start chain made the
+  // first).
+  GetWorld().GetSystem<engine::services::SecondaryAnalytics>().Initialize();
   PostInit();
 }
 
@@ -75,7 +79,10 @@ void KvzAdsManager::PostInit() {
     max->InterstitialAdUnitId = GlobalConstant::InterstitialAdUnitId;
     max->RewardedAdUnitId = GlobalConstant::RewardedAdUnitId;
   } else {
-    engine::Log::Error("KvzAdsManager: appLovinMax is not set; the second ad SDK gets no key or unit ids");
+    // Nothing calls the second driver's Init, so its object lives only as long as its
+    // scene: a start that comes after that scene is gone finds none, as does a scene
+    // without one.
+    engine::Log::Warning("KvzAdsManager: no live appLovinMax (not set, or gone with its scene); the second ad SDK gets no key or unit ids");
   }
   engine::services::admob::MobileAds sdk(GetWorld());
   sdk.SetIosAppPauseOnFullScreenAd(true);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/device/Device.h"
+#include "engine/services/DeliveryQueue_internal.h"
 #include "engine/services/admob/AdState_internal.h"
 
 namespace engine::services::admob {
@@ -18,13 +20,15 @@ std::string_view ToString(AdFormat format) {
   return "unknown";
 }
 
-AdNetwork::AdNetwork(World& world) : System(world) {}
+AdNetwork::AdNetwork(World& world) : System(world), deliveries_(std::make_unique<::engine::services::detail::DeliveryQueue>()) {}
 
 AdNetwork::~AdNetwork() {
   // Queued answers hold ads; they go with the network.
-  pending_.clear();
+  deliveries_->Clear();
   showing_.reset();
 }
+
+std::size_t AdNetwork::PendingCount() const { return deliveries_->Size(); }
 
 const AdScript& AdNetwork::ScriptFor(const std::string& unitId) const {
   auto it = scripts_.find(unitId);
@@ -48,38 +52,13 @@ int AdNetwork::RequestCount(AdFormat format) const {
 }
 
 void AdNetwork::Queue(double seconds, std::function<void()> deliver) {
-  pending_.push_back({GetWorld().GetTime().FrameCount(), seconds, std::move(deliver)});
-}
-
-void AdNetwork::Deliver(const std::function<void()>& fn, const char* what) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    GetWorld().ReportException(nullptr, what, e.what());
-  } catch (...) {
-    GetWorld().ReportException(nullptr, what, "unknown exception");
-  }
+  deliveries_->Schedule(GetWorld().GetTime(), seconds, std::move(deliver));
 }
 
 void AdNetwork::AdvanceTimers(const Time& time) {
-  if (pending_.empty()) return;
-  const long frame = time.FrameCount();
-  const double dt = time.UnscaledDeltaTimeExact();
+  if (deliveries_->Size() == 0) return;
   // Work queued during this delivery waits for the next frame.
-  std::vector<std::function<void()>> due;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    Pending& p = pending_[i];
-    if (p.createdFrame < frame) p.remaining -= dt;
-    if (p.createdFrame < frame && p.remaining <= 1e-9) {
-      due.push_back(std::move(p.deliver));
-    } else {
-      if (kept != i) pending_[kept] = std::move(p);
-      ++kept;
-    }
-  }
-  pending_.resize(kept);
-  for (const auto& d : due) Deliver(d, "ad network event");
+  for (const auto& work : deliveries_->TakeDue(time)) ::engine::services::detail::RunReporting(GetWorld(), "ad network event", work);
 }
 
 std::shared_ptr<detail::AdState> AdNetwork::NewState(AdFormat format, const std::string& unitId) {
@@ -97,20 +76,10 @@ void AdNetwork::Record(AdFormat format, const std::string& unitId) {
 
 namespace {
 
-// Runs every handler present now (handlers may add handlers); one that throws is logged
-// and the others still run.
+// Every handler of an ad event; one that throws is logged and the others still run.
 template <class... Args>
-void RunAll(World& world, const std::vector<std::function<void(Args...)>>& handlers, Args... args) {
-  const auto snapshot = handlers;
-  for (const auto& h : snapshot) {
-    try {
-      h(args...);
-    } catch (const std::exception& e) {
-      world.ReportException(nullptr, "ad event handler", e.what());
-    } catch (...) {
-      world.ReportException(nullptr, "ad event handler", "unknown exception");
-    }
-  }
+void RunAll(World& world, const SdkEvent<Args...>& event, const Args&... args) {
+  ::engine::services::detail::RaiseReporting(world, "ad event handler", event, args...);
 }
 
 }  // namespace
@@ -149,7 +118,7 @@ void AdNetwork::Show(const std::shared_ptr<detail::AdState>& ad, std::function<v
   }
   if (!error.empty()) {
     happenings_.push_back({AdHappening::Kind::FailedToShow, ad->format, ad->unitId, 0.0, error});
-    Queue(0.0, [this, ad, error] { RunAll<const AdError&>(GetWorld(), ad->failedToShow, AdError{error}); });
+    Queue(0.0, [this, ad, error] { RunAll(GetWorld(), ad->failedToShow, AdError{error}); });
     return;
   }
   ad->shown = true;
@@ -190,10 +159,10 @@ void AdNetwork::Close(bool watchedToEnd) {
   }
   happenings_.push_back({AdHappening::Kind::Closed, ad->format, ad->unitId, 0.0, {}});
   Queue(0.0, [this, ad] {
-    if (pausedByAd_) {
-      pausedByAd_ = false;
-      GetWorld().SetApplicationPaused(false);
-    }
+    // The app resumes once per pause: when it went to the background and came back while
+    // the ad showed, that return already resumed it, and a second resume would count as
+    // another return to the foreground.
+    if (std::exchange(pausedByAd_, false) && GetWorld().IsApplicationPaused()) GetWorld().SetApplicationPaused(false);
     RunAll(GetWorld(), ad->closed);
   });
 }
@@ -218,7 +187,7 @@ bool AdNetwork::ClickShowingAd() {
 
 bool AdNetwork::PayShowingAd(const AdValue& value) {
   if (!showing_) return false;
-  Queue(0.0, [this, ad = showing_, value] { RunAll<const AdValue&>(GetWorld(), ad->paid, value); });
+  Queue(0.0, [this, ad = showing_, value] { RunAll(GetWorld(), ad->paid, value); });
   return true;
 }
 
@@ -232,10 +201,10 @@ void AdNetwork::LoadBanner(const std::shared_ptr<detail::AdState>& view) {
     if (script.outcome == LoadOutcome::Fill) {
       view->loaded = true;
       view->loadedAt = GetWorld().GetTime().GetRealtime();
-      RunAll(GetWorld(), view->loadedHandlers);
+      RunAll(GetWorld(), view->loadedEvent);
       if (view->visible) BannerBecameVisible(view);
     } else {
-      RunAll<const AdError&>(GetWorld(), view->loadFailed, AdError{script.errorMessage});
+      RunAll(GetWorld(), view->loadFailed, AdError{script.errorMessage});
     }
   });
 }
@@ -287,7 +256,7 @@ bool AdNetwork::ClickBanner(const BannerView& view) {
 bool AdNetwork::PayBanner(const BannerView& view, const AdValue& value) {
   if (!Interactive(view.state_)) return false;
   Queue(0.0, [this, v = view.state_, value] {
-    if (!v->destroyed) RunAll<const AdValue&>(GetWorld(), v->paid, value);
+    if (!v->destroyed) RunAll(GetWorld(), v->paid, value);
   });
   return true;
 }

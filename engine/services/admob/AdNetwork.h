@@ -10,9 +10,9 @@
 // stays on screen until CloseShowingAd or WatchShowingAdToEnd (or, with SetAutoClose,
 // until it has been watched for that long, its reward granted first).
 //
-// Everything the network answers is delivered in phase 3 of a frame (AdvanceTimers), in
-// the order it was queued; time counts from the frame after the one in which it was
-// queued, as for tweens. A handler that throws is logged as an error and the rest of the
+// Everything the network answers is delivered in phase 3 of a frame (AdvanceTimers), never
+// in the frame that queued it: earliest due first, and in the order it was queued when due
+// at the same moment. A handler that throws is logged as an error and the rest of the
 // delivery goes on.
 
 #include <cstdint>
@@ -26,6 +26,10 @@
 #include "engine/core/System.h"
 #include "engine/core/World.h"
 #include "engine/services/admob/MobileAds.h"
+
+namespace engine::services::detail {
+class DeliveryQueue;
+}
 
 namespace engine::services::admob {
 
@@ -143,7 +147,7 @@ class AdNetwork final : public System {
   int LiveBannerCount() const;
 
   // Answers and events queued and not yet delivered.
-  std::size_t PendingCount() const { return pending_.size(); }
+  std::size_t PendingCount() const;
 
   void AdvanceTimers(const Time& time) override;
 
@@ -152,15 +156,9 @@ class AdNetwork final : public System {
   friend class FullScreenAd;
   friend class BannerView;
 
-  struct Pending {
-    long createdFrame;
-    double remaining;
-    std::function<void()> deliver;
-  };
-
+  // Delivers `deliver` in phase 3 of the frame `seconds` of real time from now (the next
+  // frame at 0).
   void Queue(double seconds, std::function<void()> deliver);
-  // Runs `fn` and logs what it throws.
-  void Deliver(const std::function<void()>& fn, const char* what);
   std::shared_ptr<detail::AdState> NewState(AdFormat format, const std::string& unitId);
   void Record(AdFormat format, const std::string& unitId);
   void LoadFullScreen(AdFormat format, const std::string& unitId,
@@ -185,7 +183,7 @@ class AdNetwork final : public System {
   int requestConfigurations_ = 0;
   int inspectorOpens_ = 0;
 
-  std::vector<Pending> pending_;
+  std::unique_ptr<::engine::services::detail::DeliveryQueue> deliveries_;
   std::shared_ptr<detail::AdState> showing_;
   bool pausedByAd_ = false;
   std::vector<AdHappening> happenings_;

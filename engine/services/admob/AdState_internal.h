@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "engine/services/SdkEvent.h"
 #include "engine/services/admob/AdNetwork.h"
 
 namespace engine::services::admob::detail {
@@ -29,9 +29,10 @@ struct AdState {
   // The reward handler of the running show (rewarded ads).
   std::function<void(const Reward&)> onReward;
 
-  std::vector<std::function<void()>> opened, closed, impression, clicked, loadedHandlers;
-  std::vector<std::function<void(const AdError&)>> failedToShow, loadFailed;
-  std::vector<std::function<void(const AdValue&)>> paid;
+  // The handlers the game added; they go with the ad.
+  SdkEvent<> opened, closed, impression, clicked, loadedEvent;
+  SdkEvent<AdError> failedToShow, loadFailed;
+  SdkEvent<AdValue> paid;
 };
 
 }  // namespace engine::services::admob::detail

@@ -46,22 +46,22 @@ const std::string& FullScreenAd::AdUnitId() const { return state_ ? state_->unit
 double FullScreenAd::LoadedAt() const { return state_ ? state_->loadedAt : 0.0; }
 
 void FullScreenAd::OnOpened(std::function<void()> handler) {
-  if (state_) state_->opened.push_back(std::move(handler));
+  if (state_) state_->opened.Listen(std::move(handler));
 }
 void FullScreenAd::OnClosed(std::function<void()> handler) {
-  if (state_) state_->closed.push_back(std::move(handler));
+  if (state_) state_->closed.Listen(std::move(handler));
 }
 void FullScreenAd::OnImpression(std::function<void()> handler) {
-  if (state_) state_->impression.push_back(std::move(handler));
+  if (state_) state_->impression.Listen(std::move(handler));
 }
 void FullScreenAd::OnClicked(std::function<void()> handler) {
-  if (state_) state_->clicked.push_back(std::move(handler));
+  if (state_) state_->clicked.Listen(std::move(handler));
 }
 void FullScreenAd::OnFailedToShow(std::function<void(const AdError&)> handler) {
-  if (state_) state_->failedToShow.push_back(std::move(handler));
+  if (state_) state_->failedToShow.Listen(std::move(handler));
 }
 void FullScreenAd::OnPaid(std::function<void(const AdValue&)> handler) {
-  if (state_) state_->paid.push_back(std::move(handler));
+  if (state_) state_->paid.Listen(std::move(handler));
 }
 
 void FullScreenAd::ShowWith(std::function<void(const Reward&)> onReward) {
@@ -93,25 +93,25 @@ void BannerView::Destroy() {
 const std::string& BannerView::AdUnitId() const { return state_ ? state_->unitId : kNoUnit; }
 
 void BannerView::OnLoaded(std::function<void()> handler) {
-  if (state_) state_->loadedHandlers.push_back(std::move(handler));
+  if (state_) state_->loadedEvent.Listen(std::move(handler));
 }
 void BannerView::OnLoadFailed(std::function<void(const AdError&)> handler) {
-  if (state_) state_->loadFailed.push_back(std::move(handler));
+  if (state_) state_->loadFailed.Listen(std::move(handler));
 }
 void BannerView::OnImpression(std::function<void()> handler) {
-  if (state_) state_->impression.push_back(std::move(handler));
+  if (state_) state_->impression.Listen(std::move(handler));
 }
 void BannerView::OnClicked(std::function<void()> handler) {
-  if (state_) state_->clicked.push_back(std::move(handler));
+  if (state_) state_->clicked.Listen(std::move(handler));
 }
 void BannerView::OnOpened(std::function<void()> handler) {
-  if (state_) state_->opened.push_back(std::move(handler));
+  if (state_) state_->opened.Listen(std::move(handler));
 }
 void BannerView::OnClosed(std::function<void()> handler) {
-  if (state_) state_->closed.push_back(std::move(handler));
+  if (state_) state_->closed.Listen(std::move(handler));
 }
 void BannerView::OnPaid(std::function<void(const AdValue&)> handler) {
-  if (state_) state_->paid.push_back(std::move(handler));
+  if (state_) state_->paid.Listen(std::move(handler));
 }
 
 // ------------------------------------------------------------------ the SDK

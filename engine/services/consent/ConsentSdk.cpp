@@ -105,16 +105,14 @@ class ConsentSdk final : public System, public ConsentInformation, public Consen
 
   // ---------------------------------------------------------------- the frame
 
-  void BeginFrame(const Time& time) override { deliveries_.PostDue(GetWorld(), time.GetRealtime()); }
+  void BeginFrame(const Time& time) override { deliveries_.PostDue(GetWorld(), time); }
 
  private:
   static void Complete(const ConsentCompletion& onComplete, const std::optional<FormError>& error) {
     if (onComplete) onComplete(error);
   }
 
-  void Deliver(double delay, std::function<void()> work) {
-    deliveries_.Schedule(GetWorld().GetTime().GetRealtime() + delay, std::move(work));
-  }
+  void Deliver(double delay, std::function<void()> work) { deliveries_.Schedule(GetWorld().GetTime(), delay, std::move(work)); }
 
   ConsentStatus status_ = ConsentStatus::Unknown;
   std::optional<FormError> updateError_;

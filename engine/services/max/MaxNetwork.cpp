@@ -60,7 +60,7 @@ class MaxNetwork final : public System, public MaxSdk, public MaxSdkDriver {
     ++initializeCalls_;
     Deliver(0.0, [this] {
       initialized_ = true;
-      onSdkInitialized.Raise(MaxSdkConfiguration{});
+      RaiseToGame(onSdkInitialized, MaxSdkConfiguration{});
     });
   }
 
@@ -130,7 +130,7 @@ class MaxNetwork final : public System, public MaxSdk, public MaxSdkDriver {
 
   // ---------------------------------------------------------------- the frame
 
-  void BeginFrame(const Time& time) override { deliveries_.PostDue(GetWorld(), time.GetRealtime()); }
+  void BeginFrame(const Time& time) override { deliveries_.PostDue(GetWorld(), time); }
 
  private:
   struct Shown {
@@ -143,7 +143,13 @@ class MaxNetwork final : public System, public MaxSdk, public MaxSdkDriver {
 
   double Now() const { return GetWorld().GetTime().GetRealtime(); }
 
-  void Deliver(double delay, std::function<void()> work) { deliveries_.Schedule(Now() + delay, std::move(work)); }
+  // A handler that throws is logged as an error; the handlers after it still run.
+  template <class... Args>
+  void RaiseToGame(const SdkEvent<Args...>& event, const Args&... args) {
+    ::engine::services::detail::RaiseReporting(GetWorld(), "second ad SDK event", event, args...);
+  }
+
+  void Deliver(double delay, std::function<void()> work) { deliveries_.Schedule(GetWorld().GetTime(), delay, std::move(work)); }
 
   MaxAdInfo InfoOf(MaxAdFormat format, const std::string& unitId) const {
     return MaxAdInfo{unitId, format == MaxAdFormat::Interstitial ? "INTER" : "REWARDED", networkName_, revenue_};
@@ -163,14 +169,14 @@ class MaxNetwork final : public System, public MaxSdk, public MaxSdkDriver {
       MaxAdEvents& e = EventsOf(format);
       const MaxAdInfo info = InfoOf(format, unitId);
       switch (event) {
-        case MaxAdEvent::Loaded: e.onAdLoaded.Raise(unitId, info); break;
-        case MaxAdEvent::LoadFailed: e.onAdLoadFailed.Raise(unitId, error); break;
-        case MaxAdEvent::DisplayFailed: e.onAdDisplayFailed.Raise(unitId, error, info); break;
-        case MaxAdEvent::Displayed: e.onAdDisplayed.Raise(unitId, info); break;
-        case MaxAdEvent::Clicked: e.onAdClicked.Raise(unitId, info); break;
-        case MaxAdEvent::ReceivedReward: rewarded.onAdReceivedReward.Raise(unitId, MaxReward{"reward", 1}, info); break;
-        case MaxAdEvent::Hidden: e.onAdHidden.Raise(unitId, info); break;
-        case MaxAdEvent::RevenuePaid: e.onAdRevenuePaid.Raise(unitId, info); break;
+        case MaxAdEvent::Loaded: RaiseToGame(e.onAdLoaded, unitId, info); break;
+        case MaxAdEvent::LoadFailed: RaiseToGame(e.onAdLoadFailed, unitId, error); break;
+        case MaxAdEvent::DisplayFailed: RaiseToGame(e.onAdDisplayFailed, unitId, error, info); break;
+        case MaxAdEvent::Displayed: RaiseToGame(e.onAdDisplayed, unitId, info); break;
+        case MaxAdEvent::Clicked: RaiseToGame(e.onAdClicked, unitId, info); break;
+        case MaxAdEvent::ReceivedReward: RaiseToGame(rewarded.onAdReceivedReward, unitId, MaxReward{"reward", 1}, info); break;
+        case MaxAdEvent::Hidden: RaiseToGame(e.onAdHidden, unitId, info); break;
+        case MaxAdEvent::RevenuePaid: RaiseToGame(e.onAdRevenuePaid, unitId, info); break;
       }
     });
   }

@@ -17,7 +17,7 @@
 #include <fmt/format.h>
 
 #include "engine/services/AdRevenue.h"
-#include "engine/services/max/SdkEvent.h"
+#include "engine/services/SdkEvent.h"
 
 namespace engine {
 class World;

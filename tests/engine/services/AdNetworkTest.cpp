@@ -205,6 +205,25 @@ TEST(AdNetwork, AFullScreenAdPausesTheAppOnlyOnIosWithTheOption) {
   }
 }
 
+TEST(AdNetwork, OnIosTheAppResumesOnceWhenItCameBackFromTheBackgroundWhileTheAdShowed) {
+  TestWorld w;
+  w->GetSystem<engine::Device>().SetPlatform(engine::RuntimePlatform::IPhonePlayer);
+  auto& probe = w->CreateObject("Probe").AddComponent<PauseProbe>();
+  MobileAds(*w).SetIosAppPauseOnFullScreenAd(true);
+  InterstitialAd ad;
+  LoadInterstitial(w, "a", &ad);
+  w.Step();
+  ad.Show();
+  w.Step();
+  ASSERT_TRUE(w->IsApplicationPaused());
+  w->SetApplicationPaused(true);  // to the background and back while the ad shows
+  w->SetApplicationPaused(false);
+  AdNetwork::Of(*w).CloseShowingAd();
+  w.Step();
+  EXPECT_EQ(probe.calls, (std::vector<bool>{true, true, false})) << "no second resume when the ad closes";
+  EXPECT_FALSE(w->IsApplicationPaused());
+}
+
 TEST(AdNetwork, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
   TestWorld w;
   InterstitialAd ad;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/services/max/MaxSdk.h"
 #include "engine/services/max/MaxSdkDriver.h"
 #include "support/TestWorld.h"
@@ -14,6 +16,7 @@ namespace {
 
 using namespace engine::services::max;
 using engine::services::MaxAdInfo;
+using engine::services::Subscription;
 
 const std::string kInter = "1111111111111111";
 const std::string kRewarded = "2222222222222222";
@@ -231,6 +234,26 @@ TEST_F(MaxNetworkTest, ADroppedSubscriptionHearsNothingEvenWhenDroppedByAnEarlie
   sdk.LoadInterstitial(kInter);
   w.Step();
   EXPECT_EQ(heard, std::vector<std::string>{"first"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MaxNetworkTest, AThrowingHandlerIsLoggedAndTheHandlersAfterItStillRun) {
+  Initialize();
+  std::vector<std::string> heard;
+  Subscription failing = sdk.interstitial.onAdLoaded.Subscribe([](const std::string&, const MaxAdInfo&) {
+    throw std::runtime_error("handler fault");
+  });
+  Subscription after = sdk.interstitial.onAdLoaded.Subscribe([&](const std::string& unit, const MaxAdInfo&) { heard.push_back(unit); });
+  engine::LogCapture log;
+  sdk.LoadInterstitial(kInter);
+  w.Step();
+  EXPECT_EQ(heard, std::vector<std::string>{kInter});
+  ASSERT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
+  EXPECT_NE(log.Lines(engine::LogLevel::Error)[0].find("handler fault"), std::string::npos);
+  EXPECT_TRUE(sdk.IsInterstitialReady(kInter)) << "the load itself went through";
 }
 
 }  // namespace

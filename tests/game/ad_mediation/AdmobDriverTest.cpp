@@ -7,6 +7,7 @@
 #include "AdsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/services/max/MaxSdkDriver.h"
 
 namespace ads_test {
 namespace {
@@ -217,29 +218,85 @@ TEST(Rewarded, ARequestWhileTheShownAdIsStillHeldAsksThatAdAgain) {
   EXPECT_TRUE(f.Net().Showing()) << "the next one, once loaded";
 }
 
+// The second driver as the first one's fallback finds it.
+enum class Second { Started, NeverStarted, Gone };
+
+struct FallbackCase {
+  const char* name;
+  bool maxOn;  // GlobalConstant::ISMAXON at the request
+  Second second;
+};
+
+const FallbackCase kFallbackCases[] = {
+    {"second SDK off", false, Second::Started},
+    {"second SDK on, no live second driver", true, Second::Gone},
+    {"second SDK on, the second driver never started", true, Second::NeverStarted},
+    {"second SDK on, the second driver started", true, Second::Started},
+};
+
+// A started first driver that holds no ad (every load fails), the second driver as the
+// row has it, and a router.
+void ArrangeFallback(AdsFixture& f, const FallbackCase& c) {
+  f.FailAll();
+  f.Start();
+  f.w.Step(5);
+  ASSERT_FALSE(f.admob->interstitialAd);
+  ASSERT_FALSE(f.admob->rewardedAd);
+  if (c.second == Second::Started) f.StartMax();
+  if (c.second == Second::Gone) f.DestroyMax();
+  GlobalConstant::ISMAXON = c.maxOn;
+  KVZ_Admob::isInterstialAdPresent = false;
+}
+
+TEST(Fallback, AnInterstitialNotLoadedReachesTheSecondDriverWhenItsSwitchIsOn) {
+  using engine::services::max::MaxAdFormat;
+  for (const FallbackCase& c : kFallbackCases) {
+    SCOPED_TRACE(c.name);
+    AdsFixture f({.router = true});
+    ArrangeFallback(f, c);
+    const std::size_t primary = f.PrimaryNames().size();
+    const int requests = f.Net().RequestCount(AdFormat::Interstitial);
+    engine::LogCapture log;
+    f.admob->ShowInterstitial();
+    const bool reached = c.maxOn && c.second != Second::Gone;
+    const bool shown = reached && c.second == Second::Started;
+    Strings events;
+    if (reached) events.push_back(shown ? "ADS_INTER_Max_Inter_Shown" : "ADS_INTER_Max_Inter_Failed");
+    events.push_back("GD_Other_Admob_Inter_Failed");
+    const Strings names = f.PrimaryNames();
+    EXPECT_EQ(Strings(names.begin() + static_cast<std::ptrdiff_t>(primary), names.end()), events);
+    EXPECT_EQ(f.MaxNet().IsShowing(MaxAdFormat::Interstitial), shown);
+    EXPECT_EQ(KVZ_Admob::isInterstialAdPresent, shown) << "set by the driver that shows";
+    EXPECT_EQ(f.Net().RequestCount(AdFormat::Interstitial), requests + 1) << "the first driver reloads in every case";
+    EXPECT_TRUE(log.Contains("Interstitial ad is not ready yet."));
+    EXPECT_FALSE(log.HasErrors());
+  }
+}
+
 TEST(Rewarded, NotLoadedShowsTheToastFallsBackAndReloads) {
-  struct Case {
-    const char* name;
-    bool maxOn;
-    bool instance;
-  };
-  for (const Case c : {Case{"second SDK off", false, true}, Case{"fallback without a second driver", true, false},
-                       Case{"fallback to the second driver", true, true}}) {
+  using engine::services::max::MaxAdFormat;
+  for (const FallbackCase& c : kFallbackCases) {
     SCOPED_TRACE(c.name);
     AdsFixture f;
-    f.FailAll();
-    f.Start();
-    f.w.Step(5);
-    ASSERT_FALSE(f.admob->rewardedAd);
-    GlobalConstant::ISMAXON = c.maxOn;
-    AppLovinMax::Instance = c.instance ? f.max->AsRef<AppLovinMax>() : engine::Ref<AppLovinMax>();
+    ArrangeFallback(f, c);
     int runs = 0;
     engine::LogCapture log;
     f.facade->ShowRewardedAd([&runs] { ++runs; }, "resumeButton");
     EXPECT_EQ(f.w->GetSystem<engine::Device>().Toasts(), Strings{"Reward is not Loaded yet"});
     EXPECT_EQ(f.Requested(AdFormat::Rewarded).size(), 4u);
+    const bool reached = c.maxOn && c.second != Second::Gone;
+    const bool shown = reached && c.second == Second::Started;
+    if (c.second != Second::Gone) {
+      EXPECT_EQ(static_cast<bool>(f.max->action), reached) << "the second driver keeps the callback";
+    }
+    EXPECT_EQ(f.MaxNet().IsShowing(MaxAdFormat::Rewarded), shown);
     f.w.Step(5);
-    EXPECT_EQ(runs, 0) << "no ad, no callback";
+    EXPECT_EQ(runs, 0) << "nothing before a reward";
+    if (shown) {
+      f.MaxNet().Close(MaxAdFormat::Rewarded, /*watchedToEnd=*/true);
+      f.w.Step(2);
+    }
+    EXPECT_EQ(runs, shown ? 1 : 0) << "the second driver runs it on its reward; without an ad nothing runs it";
     EXPECT_FALSE(log.HasErrors());
   }
 }

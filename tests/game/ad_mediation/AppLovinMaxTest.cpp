@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
+#include "engine/services/admob/AdNetwork.h"
 #include "engine/services/max/MaxSdk.h"
 #include "engine/services/max/MaxSdkDriver.h"
 #include "game/ad_mediation/AppLovinMax.h"
@@ -94,6 +95,10 @@ TEST_F(AppLovinMaxTest, InitStartsTheSdkOnlyWithItsSwitchAndLoadsOnlyWithAdsOn) 
     EXPECT_EQ(net.SdkKey(), c.ismaxon ? "sdk-key" : "");
     EXPECT_EQ(lines.Count("Application.version " + std::string(engine::Device::AppVersion())), 1);
     EXPECT_EQ(lines.Count("MAX SDK Initialized"), c.loads > 0 ? 1 : 0);
+    // A start also sets the first ad SDK's two options, as the facade does.
+    auto& firstSdk = engine::services::admob::AdNetwork::Of(*world);
+    EXPECT_EQ(firstSdk.IosPauseOption(), c.ismaxon);
+    EXPECT_EQ(firstSdk.MainThreadEventsOption(), c.ismaxon);
     ASSERT_EQ(net.LoadRequests().size(), c.loads);
     if (c.loads) {
       EXPECT_EQ(net.LoadRequests()[0].format, MaxAdFormat::Interstitial);
@@ -207,6 +212,21 @@ TEST_F(AppLovinMaxTest, TheRewardRunsTheCallbackStoredWhenItArrives) {
   EXPECT_EQ(RewardedLines(), (std::vector<std::string>{"Rewarded ad loaded", "Rewarded ad displayed", "Rewarded ad received reward",
                                                        "Rewarded ad dismissed", "Rewarded ad loaded"}));
   EXPECT_FALSE(KVZ_Admob::isInterstialAdPresent) << "a rewarded show of this driver does not set it";
+}
+
+TEST_F(AppLovinMaxTest, AFaultInTheGamesCallbackIsLoggedAndStaysOutOfTheRewardEvent) {
+  Start();
+  driver.ShowRewardedAd([] { throw engine::EngineError("no checkpoint for objective index 9"); });
+  w.Step();
+  log.Clear();
+  ASSERT_TRUE(network.Close(MaxAdFormat::Rewarded, true));
+  w.Step(2);
+  const std::vector<std::string> errors = log.Lines(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("AppLovinMax.reward callback"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("no checkpoint for objective index 9"), std::string::npos);
+  EXPECT_EQ(RewardedLines(), (std::vector<std::string>{"Rewarded ad received reward", "Rewarded ad dismissed", "Rewarded ad loaded"}))
+      << "the handler goes on";
 }
 
 TEST_F(AppLovinMaxTest, RewardedEventsWithoutACallbackOrErrorInformationStillLog) {

@@ -7,58 +7,103 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/device/Preferences.h"
+#include "engine/services/max/MaxSdkDriver.h"
 
 namespace ads_test {
 namespace {
 
 using admob::AdFormat;
 
-enum class Priority { Admob, MaxLive, MaxDead };
+using engine::services::max::MaxAdFormat;
+using Strings = std::vector<std::string>;
+using Priority = KvzAdsManager::AdPriority;
+
+// The second driver as a row finds it.
+enum class Second { Started, NeverStarted, Gone };
+
+// Who shows the request's ad.
+enum class Shown { None, First, Second };
 
 struct SwitchCase {
   const char* name;
   std::optional<int> removeAds;  // nullopt: no entry
   bool adsOn;
   Priority priority;
-  bool passes;  // the request gets past the switches
+  Second second;
+  // An interstitial request with "IButton": the events both services receive (in order,
+  // with the drivers' own) and who shows it.
+  Strings interstitialEvents;
+  Shown interstitialShown;
+  // A rewarded request with a callback and "resumeButton": the events, who shows it, and
+  // whether the callback becomes `action`.
+  Strings rewardedEvents;
+  Shown rewardedShown;
+  bool stored;
 };
+
+const Strings kFirstInterstitial = {"ADS_INTER_IButton", "GD_Other_Admob_Inter_Shown"};
+const Strings kRewardedEvent = {"ADS_REWARDED_resumeButton"};
 
 const SwitchCase kSwitchCases[] = {
-    {"defaults", std::nullopt, true, Priority::Admob, true},
-    {"RemoveAds 0", 0, true, Priority::Admob, true},
-    {"RemoveAds 1", 1, true, Priority::Admob, false},
-    {"RemoveAds 2 is not removed", 2, true, Priority::Admob, true},
-    {"AdsON off", std::nullopt, false, Priority::Admob, false},
-    {"RemoveAds 1 and AdsON off", 1, false, Priority::Admob, false},
-    {"Max with a live second driver", std::nullopt, true, Priority::MaxLive, true},
-    {"Max without a second driver", std::nullopt, true, Priority::MaxDead, true},
+    {"defaults", std::nullopt, true, Priority::Admob, Second::Started, kFirstInterstitial, Shown::First, kRewardedEvent, Shown::First, true},
+    {"RemoveAds 0", 0, true, Priority::Admob, Second::Started, kFirstInterstitial, Shown::First, kRewardedEvent, Shown::First, true},
+    {"RemoveAds 1", 1, true, Priority::Admob, Second::Started, {}, Shown::None, {}, Shown::None, false},
+    {"RemoveAds 2 is not removed", 2, true, Priority::Admob, Second::Started, kFirstInterstitial, Shown::First, kRewardedEvent,
+     Shown::First, true},
+    {"AdsON off", std::nullopt, false, Priority::Admob, Second::Started, {}, Shown::None, {}, Shown::None, false},
+    {"RemoveAds 1 and AdsON off", 1, false, Priority::Admob, Second::Started, {}, Shown::None, {}, Shown::None, false},
+    {"Admob without a live second driver", std::nullopt, true, Priority::Admob, Second::Gone, kFirstInterstitial, Shown::First,
+     kRewardedEvent, Shown::First, true},
+    {"Max with a started second driver", std::nullopt, true, Priority::Max, Second::Started,
+     {"ADS_INTER_IButton", "ADS_INTER_Max_Inter_Shown"}, Shown::Second, kRewardedEvent, Shown::Second, true},
+    {"Max with a never-started second driver", std::nullopt, true, Priority::Max, Second::NeverStarted,
+     {"ADS_INTER_IButton", "ADS_INTER_Max_Inter_Failed"}, Shown::None, kRewardedEvent, Shown::None, true},
+    {"Max without a live second driver", std::nullopt, true, Priority::Max, Second::Gone, {"ADS_INTER_IButton"}, Shown::None,
+     kRewardedEvent, Shown::None, true},
+    {"Max with RemoveAds 1", 1, true, Priority::Max, Second::Started, {}, Shown::None, {}, Shown::None, false},
+    {"Max with AdsON off", std::nullopt, false, Priority::Max, Second::Started, {}, Shown::None, {}, Shown::None, false},
 };
 
-// A started facade with every start-up ad loaded, then the row's switches.
+// A started facade (every start-up ad of the first driver loaded, a router), the second
+// driver as the row has it, then the row's switches.
 void Arrange(AdsFixture& f, const SwitchCase& c) {
   f.Start();
+  if (c.second == Second::Started) f.StartMax();
+  if (c.second == Second::Gone) f.DestroyMax();
   if (c.removeAds) engine::Preferences::Get().SetInt("RemoveAds", *c.removeAds);
   GlobalConstant::AdsON = c.adsOn;
-  f.facade->adPriority = c.priority == Priority::Admob ? KvzAdsManager::AdPriority::Admob : KvzAdsManager::AdPriority::Max;
-  if (c.priority == Priority::MaxDead) {
-    f.w->Destroy(f.max->GetGameObject());
-    f.w.Step();
-  }
+  f.facade->adPriority = c.priority;
   KVZ_Admob::isInterstialAdPresent = false;
+}
+
+Shown WhoShows(AdsFixture& f, AdFormat first, MaxAdFormat second) {
+  if (f.Net().Showing() && f.Net().Showing()->format == first) return Shown::First;
+  if (f.MaxNet().IsShowing(second)) return Shown::Second;
+  return Shown::None;
+}
+
+// The names both services received since `primary` and `design` of them.
+void ExpectSent(AdsFixture& f, std::size_t primary, std::size_t design, const Strings& names) {
+  const Strings p = f.PrimaryNames();
+  const Strings d = f.DesignNames();
+  EXPECT_EQ(Strings(p.begin() + static_cast<std::ptrdiff_t>(primary), p.end()), names) << "primary";
+  EXPECT_EQ(Strings(d.begin() + static_cast<std::ptrdiff_t>(design), d.end()), names) << "secondary";
 }
 
 TEST(FacadeSwitches, Interstitial) {
   for (const SwitchCase& c : kSwitchCases) {
     SCOPED_TRACE(c.name);
-    AdsFixture f;
+    AdsFixture f({.router = true});
     Arrange(f, c);
     const int requestsBefore = f.Net().RequestCount(AdFormat::Interstitial);
+    const std::size_t primary = f.PrimaryNames().size();
+    const std::size_t design = f.DesignNames().size();
     engine::LogCapture log;
     f.facade->ShowInterstitial("IButton");
     EXPECT_TRUE(KVZ_Admob::isInterstialAdPresent) << "set before any switch";
-    const bool first = c.passes && c.priority == Priority::Admob;
-    EXPECT_EQ(f.Net().Showing().has_value(), first);
-    if (first) {
+    ExpectSent(f, primary, design, c.interstitialEvents);
+    EXPECT_EQ(WhoShows(f, AdFormat::Interstitial, MaxAdFormat::Interstitial), c.interstitialShown);
+    if (c.interstitialShown == Shown::First) {
       EXPECT_EQ(f.Net().Showing()->unitId, "inter-high");
     }
     EXPECT_EQ(f.Net().RequestCount(AdFormat::Interstitial), requestsBefore) << "a loaded ad needs no request; others ask nothing";
@@ -69,25 +114,29 @@ TEST(FacadeSwitches, Interstitial) {
 TEST(FacadeSwitches, RewardedWithACallback) {
   for (const SwitchCase& c : kSwitchCases) {
     SCOPED_TRACE(c.name);
-    AdsFixture f;
+    AdsFixture f({.router = true});
     Arrange(f, c);
     int previous = 0;
     int fresh = 0;
     f.facade->action = [&previous] { ++previous; };
+    const std::size_t primary = f.PrimaryNames().size();
+    const std::size_t design = f.DesignNames().size();
     f.facade->ShowRewardedAd([&fresh] { ++fresh; }, "resumeButton");
     EXPECT_TRUE(KVZ_Admob::isInterstialAdPresent);
+    ExpectSent(f, primary, design, c.rewardedEvents);
     ASSERT_TRUE(f.facade->action);
     f.facade->action();
-    EXPECT_EQ(fresh, c.passes ? 1 : 0) << "the request's callback is stored only when it passes";
-    EXPECT_EQ(previous, c.passes ? 0 : 1) << "a refused request keeps the previous one";
+    EXPECT_EQ(fresh, c.stored ? 1 : 0) << "the request's callback is stored only when it passes";
+    EXPECT_EQ(previous, c.stored ? 0 : 1) << "a refused request keeps the previous one";
     fresh = previous = 0;
-    const bool first = c.passes && c.priority == Priority::Admob;
-    EXPECT_EQ(f.Net().Showing().has_value(), first);
-    if (first) {
-      f.Net().CloseShowingAd();
-      f.w.Step();
-      EXPECT_EQ(fresh, 1) << "the first driver runs it on the close";
-    }
+    const Shown shown = WhoShows(f, AdFormat::Rewarded, MaxAdFormat::Rewarded);
+    EXPECT_EQ(shown, c.rewardedShown);
+    // Watched to its end: the first driver runs the callback on the close, the second on
+    // its reward.
+    if (shown == Shown::First) f.Net().WatchShowingAdToEnd();
+    if (shown == Shown::Second) f.MaxNet().Close(MaxAdFormat::Rewarded, /*watchedToEnd=*/true);
+    f.w.Step(2);
+    EXPECT_EQ(fresh, shown == Shown::None ? 0 : 1);
     EXPECT_EQ(previous, 0);
   }
 }
@@ -126,6 +175,8 @@ TEST(Facade, InitCopiesTheConfigurationAndStartsTheFirstDriver) {
   engine::LogCapture log;
   f.facade->Init();
   EXPECT_EQ(log.Lines().front(), "Application.version " + std::string(engine::Device::AppVersion()));
+  EXPECT_EQ(f.w->GetSystem<engine::services::SecondaryAnalytics>().Initializations(), 1)
+      << "the secondary analytics service's start (the start chain has made one before)";
   EXPECT_EQ(f.facade->adPriority, KvzAdsManager::AdPriority::Max);
   EXPECT_EQ((std::vector<std::string>{f.admob->InterHighFloorID, f.admob->InterMediumFloorID, f.admob->interstitialID}),
             (std::vector<std::string>{"inter-high", "inter-mid", "inter-low"}));
@@ -149,7 +200,8 @@ TEST(Facade, AMissingDriverIsReportedAndNeverCalledThrough) {
   f.facade->admobInstance = {};
   engine::LogCapture log;
   f.facade->Init();
-  EXPECT_EQ(log.Lines(engine::LogLevel::Error).size(), 2u);
+  EXPECT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u) << "no first driver";
+  EXPECT_EQ(log.Lines(engine::LogLevel::Warning).size(), 1u) << "no second driver: it may be gone with its scene";
   log.Clear();
   f.facade->ShowInterstitial("IButton");
   f.facade->ShowRewardedAd([] {}, "resumeButton");

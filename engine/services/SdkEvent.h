@@ -1,5 +1,9 @@
 #pragma once
 
+// Events the ad and consent SDK stand-ins raise to the game: a list of handlers run in the
+// order they were added, on the main thread. Used by the second ad SDK's public events and
+// by every ad and banner view of the first one.
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -7,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace engine::services::max {
+namespace engine::services {
 
 // A subscription to an SDK event: the handler stays connected while this object lives
 // (or until Reset). Moving it moves the connection. It may outlive the event.
@@ -36,9 +40,9 @@ class Subscription {
   std::function<void()> disconnect_;
 };
 
-// An event the SDK raises on the main thread. Handlers run in the order they subscribed;
-// a handler disconnected while the event runs (its owner destroyed by an earlier handler)
-// is not called any more.
+// An event the SDK raises on the main thread. Handlers run in the order they were added;
+// one added while the event runs waits for the next raise, and one disconnected while it
+// runs (its owner destroyed by an earlier handler) is not called any more.
 template <class... Args>
 class SdkEvent {
  public:
@@ -48,24 +52,32 @@ class SdkEvent {
   SdkEvent(const SdkEvent&) = delete;
   SdkEvent& operator=(const SdkEvent&) = delete;
 
+  // Connected until the subscription goes.
   [[nodiscard]] Subscription Subscribe(Handler handler) {
-    const std::uint64_t id = ++slots_->lastId;
-    slots_->entries.push_back({id, std::make_shared<Handler>(std::move(handler))});
+    const std::uint64_t id = Add(std::move(handler));
     std::weak_ptr<Slots> weak = slots_;
     return Subscription([weak, id] {
-      if (auto slots = weak.lock())
-        std::erase_if(slots->entries, [id](const Entry& e) { return e.id == id; });
+      if (auto slots = weak.lock()) std::erase_if(slots->entries, [id](const Entry& e) { return e.id == id; });
     });
   }
+  // Connected for as long as the event lives (the handlers of one ad, which go with it).
+  void Listen(Handler handler) { Add(std::move(handler)); }
 
   std::size_t HandlerCount() const { return slots_->entries.size(); }
 
   void Raise(const Args&... args) const {
+    ForEachHandler([&](const Handler& handler) { handler(args...); });
+  }
+
+  // Raise with the call of each handler left to `call(handler)`, so that a caller can keep
+  // one handler's failure from the others.
+  template <class Call>
+  void ForEachHandler(Call&& call) const {
     const std::vector<Entry> snapshot = slots_->entries;
     for (const Entry& entry : snapshot) {
       const bool connected =
           std::any_of(slots_->entries.begin(), slots_->entries.end(), [&](const Entry& e) { return e.id == entry.id; });
-      if (connected) (*entry.handler)(args...);
+      if (connected) call(*entry.handler);
     }
   }
 
@@ -78,7 +90,14 @@ class SdkEvent {
     std::vector<Entry> entries;
     std::uint64_t lastId = 0;
   };
+
+  std::uint64_t Add(Handler handler) {
+    const std::uint64_t id = ++slots_->lastId;
+    slots_->entries.push_back({id, std::make_shared<Handler>(std::move(handler))});
+    return id;
+  }
+
   std::shared_ptr<Slots> slots_;
 };
 
-}  // namespace engine::services::max
+}  // namespace engine::services
