@@ -30,7 +30,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 : >"$tmp/runs"
 for i in 1 2 3 4 5; do
-  measure "$tmp/transcript" "$runner" >>"$tmp/runs"
+  measure "$tmp/transcript" "$runner" "$root/tests/scenarios/pilot_walkthrough.scenario" >>"$tmp/runs"
   grep -q "Scenario passed" "$tmp/transcript" || { echo "the walkthrough did not pass" >&2; cat "$tmp/transcript" >&2; exit 1; }
 done
 game="$(tail -n 1 "$tmp/transcript" | sed -n 's/^\[ *\([0-9.]*\)s\].*/\1/p')"

@@ -144,8 +144,11 @@ void ObserveAds(ScenarioRunner& r, Seen& seen) {
   const auto& toasts = r.World().GetSystem<engine::Device>().Toasts();
   for (; seen.toasts < toasts.size(); ++seen.toasts) r.GetTranscript().Note(r.World(), "Toast: " + toasts[seen.toasts]);
   static const char* const kSlots[] = {"bottom", "top", "rect"};
+  // Without a live banner view nothing is on screen, and the driver (searched for through
+  // every object when the facade has none) need not be looked up each frame.
+  const bool anyBanner = net.LiveBannerCount() > 0;
   for (int i = 0; i < 3; ++i) {
-    const auto view = SlotView(r, kSlots[i]);
+    const auto view = anyBanner ? SlotView(r, kSlots[i]) : std::nullopt;
     const bool onScreen = view && *view && net.Inspect(*view).OnScreen();
     if (onScreen != seen.banner[i]) {
       seen.banner[i] = onScreen;
