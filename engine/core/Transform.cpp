@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
@@ -12,6 +13,43 @@ namespace engine {
 
 Ref<Transform> Transform::AsRef() const { return detail::RefFromHandle<Transform>(owner_.handle_); }
 
+void TransformJournal::Clear() {
+  for (Transform* t : entries_) t->journaled_ = false;
+  entries_.clear();
+}
+
+Transform::~Transform() {
+  if (watchers_ > 0) {
+    watchers_ = 1;
+    Unwatch();
+  }
+}
+
+void Transform::Watch(TransformJournal& journal) {
+  ENGINE_CHECK(!journal_ || journal_ == &journal, "a transform is watched by one journal at a time");
+  journal_ = &journal;
+  ++watchers_;
+}
+
+void Transform::Unwatch() {
+  if (watchers_ == 0 || --watchers_ > 0) return;
+  if (journaled_) std::erase(journal_->entries_, this);
+  journaled_ = false;
+  journal_ = nullptr;
+  watchData_ = nullptr;
+}
+
+void Transform::NoteChange() { Stamp(++changeCount_); }
+
+void Transform::Stamp(std::uint64_t version) {
+  version_ = version;
+  if (journal_ && !journaled_) {
+    journaled_ = true;
+    journal_->entries_.push_back(this);
+  }
+  for (Transform* child : children_) child->Stamp(version);
+}
+
 glm::vec3 Transform::GetLocalEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   localRotation_ = EulerToQuat(degrees);
@@ -19,6 +57,7 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
+  if (Cached(kMatrix)) return cache_.matrix;
   // Translation * rotation * scale, composed directly: the rotation's columns scaled, the
   // position as the last column.
   const glm::mat3 rotation = glm::mat3_cast(localRotation_);
@@ -27,23 +66,39 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
   local[1] = glm::vec4(rotation[1] * localScale_.y, 0.0f);
   local[2] = glm::vec4(rotation[2] * localScale_.z, 0.0f);
   local[3] = glm::vec4(localPosition_, 1.0f);
-  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+  const glm::mat4 world = parent_ ? parent_->LocalToWorldMatrix() * local : local;
+  cache_.matrix = world;
+  cache_.parts |= kMatrix;
+  return world;
 }
 
 glm::vec3 Transform::GetPosition() const {
+  if (Cached(kPosition)) return cache_.position;
   // Walks up the chain: each parent scales, rotates and moves the point in turn.
   glm::vec3 p = localPosition_;
   for (const Transform* t = parent_; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+  cache_.position = p;
+  cache_.parts |= kPosition;
   return p;
 }
 
 glm::quat Transform::GetRotation() const {
+  if (Cached(kRotation)) return cache_.rotation;
   glm::quat q = localRotation_;
   for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-  return parent_ ? glm::normalize(q) : q;
+  if (parent_) q = glm::normalize(q);
+  cache_.rotation = q;
+  cache_.parts |= kRotation;
+  return q;
 }
 
-glm::vec3 Transform::GetLossyScale() const { return parent_ ? parent_->GetLossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::GetLossyScale() const {
+  if (Cached(kLossyScale)) return cache_.lossyScale;
+  const glm::vec3 scale = parent_ ? parent_->GetLossyScale() * localScale_ : localScale_;
+  cache_.lossyScale = scale;
+  cache_.parts |= kLossyScale;
+  return scale;
+}
 
 void Transform::SetPosition(const glm::vec3& world) {
   localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->LocalToWorldMatrix()) * glm::vec4(world, 1.0f)) : world;

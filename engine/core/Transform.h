@@ -12,6 +12,28 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// A list of the watched transforms whose world placement may have changed since the list
+// was last cleared, each listed once. Its owner watches the transforms it caches world
+// poses of (Transform::Watch), reads the list when it catches up and clears it; the
+// transforms that did not move cost it nothing. Appending allocates only while the list
+// grows beyond its largest size so far. The owner unwatches every transform before the
+// list goes.
+class TransformJournal {
+ public:
+  TransformJournal() = default;
+  TransformJournal(const TransformJournal&) = delete;
+  TransformJournal& operator=(const TransformJournal&) = delete;
+
+  const std::vector<Transform*>& Entries() const { return entries_; }
+  bool Empty() const { return entries_.empty(); }
+  void Clear();
+
+ private:
+  friend class Transform;
+  std::vector<Transform*> entries_;
+};
 
 enum class Space { World, Self };
 
@@ -21,6 +43,7 @@ class Transform {
  public:
   // `changeCount` is the world's count of pose changes (World::TransformChangeCount).
   Transform(GameObject& owner, std::uint64_t& changeCount) : owner_(owner), changeCount_(changeCount) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -59,6 +82,7 @@ class Transform {
   glm::vec3 Right() const;
   glm::vec3 Up() const;
 
+  // Cached until this transform's world placement changes (see WorldVersion).
   glm::mat4 LocalToWorldMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -81,10 +105,48 @@ class Transform {
   bool IsChildOf(const Transform& ancestor) const;
   std::size_t GetSiblingIndex() const;
 
+  // Grows whenever this transform's world placement may have changed: its local pose, its
+  // parent, or either of those on any ancestor. Equal versions mean the same world matrix,
+  // rotation, position and lossy scale. Versions come from the world's change count
+  // (World::TransformChangeCount), so they never repeat within a world.
+  std::uint64_t WorldVersion() const { return version_; }
+
+  // Lists this transform in `journal` whenever its world placement may change, until it is
+  // unwatched as many times as it was watched. One journal per transform at a time. The
+  // watch data is the journal owner's own (what it keeps for this transform); it is cleared
+  // with the last Unwatch.
+  void Watch(TransformJournal& journal);
+  void Unwatch();
+  void SetWatchData(void* data) { watchData_ = data; }
+  void* WatchData() const { return watchData_; }
+
  private:
   friend class World;
+  friend class TransformJournal;
 
-  void NoteChange() { ++changeCount_; }
+  // A new version for this transform and everything under it (the world's change count
+  // grows once), and an entry in the journal of every watched one among them.
+  void NoteChange();
+  void Stamp(std::uint64_t version);
+
+  // The world placement as last computed, valid while `version` is the transform's.
+  struct WorldCache {
+    std::uint64_t version = ~std::uint64_t{0};
+    unsigned parts = 0;  // which of the fields below hold the current value
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 position{0.0f};
+    glm::vec3 lossyScale{1.0f};
+  };
+  enum CachePart : unsigned { kMatrix = 1, kRotation = 2, kPosition = 4, kLossyScale = 8 };
+  // Whether `part` of the cache is current; resets the cache after a change.
+  bool Cached(CachePart part) const {
+    if (cache_.version != version_) {
+      cache_.version = version_;
+      cache_.parts = 0;
+    }
+    return (cache_.parts & part) != 0;
+  }
 
   GameObject& owner_;
   std::uint64_t& changeCount_;
@@ -92,6 +154,12 @@ class Transform {
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
+  std::uint64_t version_ = 0;
+  mutable WorldCache cache_;
+  TransformJournal* journal_ = nullptr;
+  void* watchData_ = nullptr;
+  std::uint32_t watchers_ = 0;
+  bool journaled_ = false;  // listed in journal_ now
   std::vector<Transform*> children_;
 };
 

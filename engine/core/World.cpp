@@ -351,6 +351,7 @@ GameObject& World::CreateObjectInScene(std::string name, Transform* parent, int 
     object->transform_.parent_ = parent;
     parent->children_.push_back(&object->transform_);
     object->keepAcrossLoads_ = parent->GetGameObject().keepAcrossLoads_;
+    object->transform_.NoteChange();
   }
   objects_.push_back(object);
   object->activeInHierarchy_ = object->activeSelf_ && !object->dormant_ && (!parent || parent->GetGameObject().activeInHierarchy_);
@@ -505,6 +506,7 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
     } else {
       child.localScale_ = scale;
     }
+    child.NoteChange();
   }
   std::vector<GameObject*> subtree;
   Collect(object, subtree);
@@ -586,6 +588,7 @@ void World::DestroyNow(GameObject& object) {
   if (Transform* parent = object.transform_.parent_) {
     std::erase(parent->children_, &object.transform_);
     object.transform_.parent_ = nullptr;
+    object.transform_.NoteChange();
   }
   anyDestroyed_ = true;
 }
@@ -640,7 +643,10 @@ void World::RemoveDestroyed() {
     objectSlots_.Release(o->handle_);
     // A live object put under a dying one after its destroy callbacks becomes a root.
     for (Transform* child : o->transform_.children_)
-      if (!child->GetGameObject().destroyPending_) child->parent_ = nullptr;
+      if (!child->GetGameObject().destroyPending_) {
+        child->parent_ = nullptr;
+        child->NoteChange();
+      }
   }
   // Every reference to what goes reads as empty from here on. Components go before their
   // objects, since their destructors may still look at their object.
@@ -765,6 +771,7 @@ GameObject& World::CloneTree(GameObject& original, Transform* parent, int sceneI
   copy.transform_.localPosition_ = original.transform_.localPosition_;
   copy.transform_.localRotation_ = original.transform_.localRotation_;
   copy.transform_.localScale_ = original.transform_.localScale_;
+  copy.transform_.NoteChange();
   objectMap.emplace_back(&original, &copy);
   for (Component* c : original.components_) {
     if (c->destroyPending_) continue;
@@ -796,6 +803,7 @@ GameObject& World::Instantiate(GameObject& original, Transform* parent) {
     copy.transform_.parent_ = parent;
     parent->children_.push_back(&copy.transform_);
     copy.keepAcrossLoads_ = parent->GetGameObject().keepAcrossLoads_;
+    copy.transform_.NoteChange();
   }
   ActivateDormant(copy);
   return copy;

@@ -107,8 +107,9 @@ class World final : private SceneHost {
   const LayerTable& GetLayers() const { return layers_; }
   LogSinks& GetLog() { return log_; }
 
-  // Grows with every change of a transform's local pose or parent in this world. Caches of
-  // world poses (collider sync) compare it to skip re-reading transforms when nothing moved.
+  // Grows with every change of a transform's local pose or parent in this world (and gives
+  // the changed transform and everything under it their new Transform::WorldVersion).
+  // Caches of world poses compare it to skip looking at transforms when nothing moved.
   std::uint64_t TransformChangeCount() const { return transformChanges_; }
 
   // Frames.

@@ -11,7 +11,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Geometry_internal.h"
-#include "engine/physics/Placement_internal.h"
 #include "engine/physics/QueryTree_internal.h"
 
 namespace engine {
@@ -27,6 +26,8 @@ struct ColliderEntry {
   bool inTree = false;         // in the query tree with its current bounds
   bool loose = false;          // in the list of colliders that moved since the tree was built
   std::uint64_t placedAt = 0;  // the trigger pass that follows its last placement
+  std::uint64_t placedVersion = 0;  // the transform's world version it was placed at
+  ColliderEntry* nextOnTransform = nullptr;  // the other colliders of the same transform
   glm::vec3 boundsMin{0.0f};   // padded bounds, as the broadphase has them
   glm::vec3 boundsMax{0.0f};
   btCollisionObject object;
@@ -108,13 +109,12 @@ struct PhysicsWorld::Impl {
   // Every collider in the world, in no particular order (a removal moves the last one into
   // the gap); each entry knows its slot.
   std::vector<std::unique_ptr<ColliderEntry>> entries;
-  // Beside each entry (same slot), what a sync reads of every collider, side by side: its
-  // transform and the copy of the transform chain its shape was placed with.
-  std::vector<const Transform*> transforms;
-  std::vector<detail::PlacementTracker> placements;
+  // The colliders' transforms are watched: those whose world placement may have changed
+  // since the last sync are listed here, each with its colliders (the watch data, a list
+  // through nextOnTransform). A sync looks at no other transform.
+  TransformJournal moved;
   std::vector<ColliderEntry*> fresh;  // added since the last full sync
   std::vector<Contact> touching;      // sorted
-  std::uint64_t syncedChangeCount = 0;
   std::uint64_t triggerPass = 1;  // grows after each trigger pass
   // The queries' tree over colliders that stood still, and the colliders that moved or
   // joined since it was built (tested one by one). A removal of a collider in the tree
@@ -168,7 +168,7 @@ struct PhysicsWorld::Impl {
     e.local = local;
     e.world = placed;
     e.matrix = matrix;
-    placements[e.slot].Remember(t);
+    e.placedVersion = t.WorldVersion();
     if (rebuild) {
       e.shape = MakeShape(placed, local.axis);
       e.object.setCollisionShape(e.shape.get());
@@ -201,12 +201,11 @@ struct PhysicsWorld::Impl {
   }
 };
 
-PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique<Impl>()) {
-  impl_->syncedChangeCount = world.TransformChangeCount();
-}
+PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   for (auto& e : impl_->entries) {
+    e->collider->GetTransform().Unwatch();
     impl_->collisionWorld.removeCollisionObject(&e->object);
     e->collider->physics_ = nullptr;
     e->collider->entry_ = nullptr;
@@ -229,8 +228,10 @@ void PhysicsWorld::Add(Collider& collider) {
   e.slot = impl.entries.size();
   e.fresh = true;
   impl.entries.push_back(std::move(entry));
-  impl.transforms.push_back(&collider.GetTransform());
-  impl.placements.emplace_back();
+  Transform& t = collider.GetTransform();
+  t.Watch(impl.moved);
+  e.nextOnTransform = static_cast<ColliderEntry*>(t.WatchData());
+  t.SetWatchData(&e);
   impl.fresh.push_back(&e);
   impl.Place(e, collider.GetTransform().LocalToWorldMatrix(), local);
   impl.Insert(e);
@@ -249,63 +250,55 @@ void PhysicsWorld::Remove(Collider& collider) {
   impl.collisionWorld.removeCollisionObject(&e->object);
   impl.Forget(*e);
   if (e->fresh) std::erase(impl.fresh, e);
+  Transform& t = collider.GetTransform();
+  auto* head = static_cast<ColliderEntry*>(t.WatchData());
+  if (head == e) {
+    head = e->nextOnTransform;
+  } else {
+    for (ColliderEntry* at = head; at; at = at->nextOnTransform)
+      if (at->nextOnTransform == e) at->nextOnTransform = e->nextOnTransform;
+  }
+  t.Unwatch();
+  if (head) t.SetWatchData(head);
   const std::size_t slot = e->slot;
   if (slot + 1 != impl.entries.size()) {
     impl.entries[slot] = std::move(impl.entries.back());
     impl.entries[slot]->slot = slot;
-    impl.transforms[slot] = impl.transforms.back();
-    impl.placements[slot] = impl.placements.back();
   }
   impl.entries.pop_back();  // destroys *e
-  impl.transforms.pop_back();
-  impl.placements.pop_back();
 }
 
 void PhysicsWorld::SyncTransforms() { Sync(true); }
 
 void PhysicsWorld::Sync(bool force) {
   Impl& impl = *impl_;
-  const std::uint64_t changeCount = GetWorld().TransformChangeCount();
-  const bool posesMayDiffer = changeCount != impl.syncedChangeCount;
-  // Refresh only reads shape fields and transforms; it adds and removes no collider.
+  // Poses: only the colliders whose transform's world placement may have changed (a query
+  // right after a move sees it). Placing reads transforms and writes none, so the list
+  // holds still while it is read.
+  if (!impl.moved.Empty()) {
+    for (const Transform* t : impl.moved.Entries())
+      for (auto* e = static_cast<ColliderEntry*>(t->WatchData()); e; e = e->nextOnTransform) RefreshPose(*e);
+    impl.moved.Clear();
+  }
+  // Shape fields: every collider at the frame's sync; before a query only those added since
+  // (the code that added them may have set their fields).
   if (force) {
-    for (const auto& entry : impl.entries) Refresh(*entry, posesMayDiffer);
+    for (const auto& entry : impl.entries) RefreshFields(*entry);
     for (ColliderEntry* e : impl.fresh) e->fresh = false;
     impl.fresh.clear();
-    impl.syncedChangeCount = changeCount;
     return;
   }
-  if (posesMayDiffer) {
-    // Before a query: poses only (shape fields wait for the frame's sync), and only of
-    // colliders whose transform chain changed; colliders added since the frame's sync
-    // below, fields and all.
-    const std::size_t count = impl.entries.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!impl.placements[i].Changed(*impl.transforms[i])) continue;
-      ColliderEntry& e = *impl.entries[i];
-      if (!e.fresh) RefreshPose(e);
-    }
-    impl.syncedChangeCount = changeCount;
-  }
-  // Colliders added since the frame's sync may still have had their fields set by the
-  // code that added them (and have moved, too).
-  for (ColliderEntry* e : impl.fresh) Refresh(*e, posesMayDiffer);
+  for (ColliderEntry* e : impl.fresh) RefreshFields(*e);
 }
 
-void PhysicsWorld::Refresh(detail::ColliderEntry& e, bool rereadPose) {
+void PhysicsWorld::RefreshFields(detail::ColliderEntry& e) {
   Impl& impl = *impl_;
   detail::LocalShape local;
   if (!e.collider->GetLocalShape(local)) return;
-  // The world matrix is composed only when the transform chain changed since the shape was
-  // placed (and then compared: a pose set to the value it had moves nothing).
-  const Transform& t = *impl.transforms[e.slot];
-  const bool chainChanged = rereadPose && impl.placements[e.slot].Changed(t);
-  const glm::mat4 matrix = chainChanged ? t.LocalToWorldMatrix() : e.matrix;
-  const bool moved = matrix != e.matrix || !(local == e.local);
+  const bool reshaped = !(local == e.local);
   const bool roleChanged = e.collider->isTrigger != e.trigger;
-  if (chainChanged && !moved) impl.placements[e.slot].Remember(t);
-  if (!moved && !roleChanged) return;
-  if (moved) impl.Place(e, matrix, local);
+  if (!reshaped && !roleChanged) return;
+  if (reshaped) impl.Place(e, e.matrix, local);
   if (roleChanged) {
     // A collider that turns into a trigger (or back) leaves its pairs without exits and
     // joins again in its new role.
@@ -319,12 +312,13 @@ void PhysicsWorld::Refresh(detail::ColliderEntry& e, bool rereadPose) {
 
 void PhysicsWorld::RefreshPose(detail::ColliderEntry& e) {
   Impl& impl = *impl_;
-  const Transform& t = *impl.transforms[e.slot];
+  const Transform& t = e.collider->GetTransform();
+  if (t.WorldVersion() == e.placedVersion) return;
+  // The world matrix is composed (or read from the transform's cache) and compared: a pose
+  // set to the value it had moves nothing.
   const glm::mat4 matrix = t.LocalToWorldMatrix();
-  if (matrix == e.matrix) {
-    impl.placements[e.slot].Remember(t);
-    return;
-  }
+  e.placedVersion = t.WorldVersion();
+  if (matrix == e.matrix) return;
   const detail::LocalShape local = e.local;
   impl.Place(e, matrix, local);
   impl.UpdateBounds(e);

@@ -23,9 +23,9 @@ struct ColliderEntry;
 // (world.GetSystem<PhysicsWorld>(), or the first collider that is switched on).
 //
 // Sync: every frame after movement (phase 4, before triggers) each collider follows its
-// object's world pose and its shape fields; a collider whose transform chain (its own and
-// its parents' local poses and parents) is as it was keeps its placement without its
-// world matrix being composed again. Queries also catch up first with whatever
+// object's world pose and its shape fields. Only colliders whose transform's world
+// placement may have changed (Transform::WorldVersion) are placed again; the world watches
+// their transforms, so the others cost nothing. Queries also catch up first with whatever
 // transform changed since, so a query right after moving an object sees it, and with the
 // fields of colliders added since the frame's sync (AddComponent, then set the size);
 // other field changes wait for the frame's sync (or SyncTransforms()).
@@ -77,10 +77,11 @@ class PhysicsWorld final : public System {
 
   void Add(Collider& collider);
   void Remove(Collider& collider);
-  // `force` re-reads every collider; otherwise only when some transform changed, or the
-  // colliders added since the last full sync.
+  // Follows every moved transform; `force` re-reads the shape fields of every collider,
+  // otherwise only of those added since the last full sync.
   void Sync(bool force);
-  void Refresh(detail::ColliderEntry& entry, bool rereadPose);
+  // Takes the collider's current shape fields and role, with the pose of its last placement.
+  void RefreshFields(detail::ColliderEntry& entry);
   // Follows the transform only, with the shape fields of the last sync.
   void RefreshPose(detail::ColliderEntry& entry);
   void UpdateTriggers();

@@ -129,6 +129,39 @@ TEST_F(Raycast, QueriesSeeTransformChangesAtOnce) {
   EXPECT_FLOAT_EQ(Physics::Raycast(kOrigin, kAlongZ)->distance, 6.5f);
 }
 
+TEST_F(Raycast, SeveralCollidersOfOneObjectFollowItsParentUntilEachLeaves) {
+  engine::GameObject& parent = w->CreateObject("Parent");
+  engine::GameObject& child = w->CreateObject("Child", &parent.GetTransform());
+  child.GetTransform().SetLocalPosition({0, 0, 5});
+  auto& small = child.AddComponent<engine::SphereCollider>();  // enters at 4.5
+  auto& big = child.AddComponent<engine::SphereCollider>();
+  big.radius = 2.0f;  // enters at 3
+  auto& wide = child.AddComponent<engine::BoxCollider>();
+  wide.size = glm::vec3(1.0f, 1.0f, 3.0f);  // enters at 3.5
+  w.Step();
+  EXPECT_FLOAT_EQ(Physics::Raycast(kOrigin, kAlongZ)->distance, 3.0f);
+  // Each leaves in turn (the first added, the last added, then the one left); the others
+  // keep following the parent.
+  small.SetEnabled(false);
+  parent.GetTransform().SetPosition({0, 0, 1});
+  EXPECT_FLOAT_EQ(Physics::Raycast(kOrigin, kAlongZ)->distance, 4.0f);
+  big.SetEnabled(false);
+  parent.GetTransform().SetPosition({0, 0, 2});
+  EXPECT_EQ(Physics::Raycast(kOrigin, kAlongZ)->collider, &wide);
+  EXPECT_FLOAT_EQ(Physics::Raycast(kOrigin, kAlongZ)->distance, 5.5f);
+  small.SetEnabled(true);
+  wide.SetEnabled(false);
+  w.Step();
+  parent.GetTransform().SetPosition({0, 0, 0});
+  EXPECT_EQ(Physics::Raycast(kOrigin, kAlongZ)->collider, &small);
+  EXPECT_FLOAT_EQ(Physics::Raycast(kOrigin, kAlongZ)->distance, 4.5f);
+  w->Destroy(child);
+  w.Step();
+  EXPECT_FALSE(Physics::Raycast(kOrigin, kAlongZ));
+  parent.GetTransform().SetPosition({0, 0, 1});  // nothing of it is watched any more
+  EXPECT_FALSE(Physics::Raycast(kOrigin, kAlongZ));
+}
+
 // Each shape, posed: where a ray along +Z from the origin enters it.
 TEST_F(Raycast, ShapesWithRotationAndScale) {
   struct Case {
