@@ -15,7 +15,9 @@ namespace {
 constexpr double kEndTolerance = 1e-9;
 }  // namespace
 
-AudioDevice::AudioDevice(World& world) : System(world), backend_(std::make_unique<HeadlessAudioBackend>()) {}
+AudioDevice::AudioDevice(World& world) : System(world), backend_(std::make_unique<HeadlessAudioBackend>()) {
+  playing_.reserve(32);  // so that the first sounds of gameplay do not grow the list
+}
 
 void AudioDevice::SetBackend(std::unique_ptr<AudioBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>();

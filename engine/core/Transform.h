@@ -29,6 +29,7 @@ class TransformJournal {
   const std::vector<Transform*>& Entries() const { return entries_; }
   bool Empty() const { return entries_.empty(); }
   void Clear();
+  void Reserve(std::size_t count) { entries_.reserve(count); }
 
  private:
   friend class Transform;

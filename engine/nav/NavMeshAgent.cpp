@@ -30,6 +30,11 @@ std::shared_ptr<const detail::NavMeshData> NavMeshAgent::Mesh() const {
   return system ? system->MeshFor(GetGameObject().SceneId(), GetTransform().GetPosition()) : nullptr;
 }
 
+NavMeshAgent::NavMeshAgent() {
+  corners_.reserve(kPlannedCorners);
+  plan_.corners.reserve(kPlannedCorners);
+}
+
 bool NavMeshAgent::Plan() {
   auto mesh = Mesh();
   const glm::vec3 here = GetTransform().GetPosition();
@@ -38,8 +43,8 @@ bool NavMeshAgent::Plan() {
   hasPath_ = false;
   corners_.clear();
   if (!mesh) return false;
-  auto path = mesh->FindPath(here, mesh->AgentReach(), destination_);
-  if (!path) return false;
+  if (!mesh->FindPath(here, mesh->AgentReach(), destination_, plan_)) return false;
+  const NavPath* path = &plan_;
   destination_ = path->destination;
   pathPosition_ = path->corners.front();
   corners_.assign(path->corners.begin() + 1, path->corners.end());

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/nav/NavMeshSystem.h"
 
 namespace engine {
 
@@ -31,6 +32,8 @@ class NavMeshData;
 // holds it in place too, and so does a speed of 0.
 class NavMeshAgent final : public Component {
  public:
+  NavMeshAgent();
+
   float speed = 3.5f;           // units per second
   float angularSpeed = 120.0f;  // degrees per second
   float acceleration = 8.0f;    // kept for scene data; agents move at constant speed
@@ -75,7 +78,11 @@ class NavMeshAgent final : public Component {
   bool hasDestination_ = false;
   bool hasPath_ = false;
   glm::vec3 destination_{0.0f};
+  // Room for this many turns from the start, so that planning in a gameplay frame
+  // allocates nothing for ordinary paths.
+  static constexpr std::size_t kPlannedCorners = 32;
   std::vector<glm::vec3> corners_;  // still ahead
+  NavPath plan_;                    // the last planned path (its storage reused)
   glm::vec3 pathPosition_{0.0f};    // where the agent is on its path
   glm::vec3 expectedPosition_{0.0f};  // where the object should be, unless moved by others
   glm::vec3 velocity_{0.0f};

@@ -217,6 +217,8 @@ std::shared_ptr<const NavMeshData> NavMeshData::Build(const std::vector<NavBox>&
   if (!out->query_ || dtStatusFailed(out->query_->init(out->mesh_, kQueryNodes))) return fail("initialising the Detour query failed");
   out->filter_.setIncludeFlags(kWalkFlag);
   out->filter_.setExcludeFlags(0);
+  out->corridor_.resize(kMaxPathPolys);
+  out->straight_.resize(kMaxCorners * 3);
   outcome = Outcome::Built;
   return out;
 }
@@ -253,34 +255,40 @@ bool NavMeshData::NearestAnywhere(const glm::vec3& point, dtPolyRef& ref, glm::v
   return Nearest(point, ReachEverywhereFrom(point), ref, onMesh);
 }
 
-std::optional<NavPath> NavMeshData::FindPath(const glm::vec3& from, const glm::vec3& fromReach, const glm::vec3& to) const {
+bool NavMeshData::FindPath(const glm::vec3& from, const glm::vec3& fromReach, const glm::vec3& to, NavPath& path) const {
   dtPolyRef startRef = 0;
   dtPolyRef endRef = 0;
   glm::vec3 start, end;
-  if (!Nearest(from, fromReach, startRef, start) || !NearestAnywhere(to, endRef, end)) return std::nullopt;
-  std::vector<dtPolyRef> corridor(kMaxPathPolys);
+  if (!Nearest(from, fromReach, startRef, start) || !NearestAnywhere(to, endRef, end)) return false;
+  std::vector<dtPolyRef>& corridor = corridor_;
+  corridor.resize(kMaxPathPolys);
   int corridorSize = 0;
   const dtStatus status = query_->findPath(startRef, endRef, glm::value_ptr(start), glm::value_ptr(end), &filter_, corridor.data(),
                                            &corridorSize, kMaxPathPolys);
-  if (dtStatusFailed(status) || corridorSize == 0) return std::nullopt;
-  NavPath path;
+  if (dtStatusFailed(status) || corridorSize == 0) return false;
+  path.corners.clear();
+  path.complete = true;
   path.destination = end;
   glm::vec3 reachable = end;
   if (corridor[static_cast<std::size_t>(corridorSize - 1)] != endRef) {
     path.complete = false;
     query_->closestPointOnPoly(corridor[static_cast<std::size_t>(corridorSize - 1)], glm::value_ptr(end), glm::value_ptr(reachable), nullptr);
   }
-  std::vector<float> corners(kMaxCorners * 3);
+  std::vector<float>& corners = straight_;
+  corners.resize(kMaxCorners * 3);
   int cornerCount = 0;
   if (dtStatusFailed(query_->findStraightPath(glm::value_ptr(start), glm::value_ptr(reachable), corridor.data(), corridorSize,
                                               corners.data(), nullptr, nullptr, &cornerCount, kMaxCorners)))
-    return std::nullopt;
+    return false;
   for (int i = 0; i < cornerCount; ++i) {
     const float* c = &corners[static_cast<std::size_t>(i) * 3];
     path.corners.emplace_back(c[0], c[1], c[2]);
   }
-  if (path.corners.empty()) path.corners = {start, reachable};
-  return path;
+  if (path.corners.empty()) {
+    path.corners.push_back(start);
+    path.corners.push_back(reachable);
+  }
+  return true;
 }
 
 float NavMeshData::SurfaceHeight(const glm::vec3& point, float fallback) const {

@@ -48,8 +48,15 @@ class NavMeshData {
   // The nearest mesh point of all.
   bool NearestAnywhere(const glm::vec3& point, dtPolyRef& ref, glm::vec3& onMesh) const;
   // The path from the mesh point near `from` (within `fromReach`) to the mesh point
-  // nearest `to` (anywhere).
-  std::optional<NavPath> FindPath(const glm::vec3& from, const glm::vec3& fromReach, const glm::vec3& to) const;
+  // nearest `to` (anywhere), into `path` (its corners' storage reused); false when there is
+  // none. The search works in buffers of the mesh's own: an agent that plans again in a
+  // frame allocates nothing once its path has grown to the longest it has had.
+  bool FindPath(const glm::vec3& from, const glm::vec3& fromReach, const glm::vec3& to, NavPath& path) const;
+  std::optional<NavPath> FindPath(const glm::vec3& from, const glm::vec3& fromReach, const glm::vec3& to) const {
+    NavPath path;
+    if (!FindPath(from, fromReach, to, path)) return std::nullopt;
+    return path;
+  }
   // Height of the detailed mesh surface under `point`, or `fallback` off the mesh.
   float SurfaceHeight(const glm::vec3& point, float fallback) const;
 
@@ -62,6 +69,9 @@ class NavMeshData {
   dtQueryFilter filter_;
   glm::vec3 boundsMin_{0.0f};
   glm::vec3 boundsMax_{0.0f};
+  // The path search's working buffers (the engine runs on one thread).
+  mutable std::vector<dtPolyRef> corridor_;
+  mutable std::vector<float> straight_;
 };
 
 }  // namespace engine::detail

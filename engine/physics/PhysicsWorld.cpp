@@ -156,8 +156,7 @@ struct PhysicsWorld::Impl {
       treeItems.push_back({e->boundsMin, e.get(), e->boundsMax});
     }
     loose.clear();
-    tree.Build(std::move(treeItems));
-    treeItems = {};
+    tree.Build(treeItems);  // takes the items, and leaves its old storage for the next build
     treeStale = false;
   }
 
@@ -201,7 +200,22 @@ struct PhysicsWorld::Impl {
   }
 };
 
-PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique<Impl>()) {
+  // The frame's buffers start at the size a scene's busiest frames reach, so that growing
+  // them (on the first door a parent opens, the first sight check that sees a room full of
+  // furniture) is not left to gameplay frames. Each still grows if a scene needs more.
+  Impl& impl = *impl_;
+  constexpr std::size_t kFrameBuffer = 64;
+  impl.moved.Reserve(kFrameBuffer);
+  impl.loose.reserve(kFrameBuffer);
+  impl.found.reserve(kFrameBuffer);
+  impl.touching.reserve(kFrameBuffer);
+  impl.current.reserve(kFrameBuffer);
+  impl.exits.reserve(kFrameBuffer);
+  impl.enters.reserve(kFrameBuffer);
+  impl.events.reserve(kFrameBuffer);
+  impl.receivers.reserve(kFrameBuffer);
+}
 
 PhysicsWorld::~PhysicsWorld() {
   for (auto& e : impl_->entries) {
@@ -396,7 +410,9 @@ std::size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, s
   for (ColliderEntry* e : impl.loose)
     if (detail::QueryTree::Touches(e->boundsMin, e->boundsMax, min, max)) visit(e);
   std::sort(found.begin(), found.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
-  results.reserve(found.size());
+  // A caller's vector grows at once to room for a busy scene's answer (and geometrically
+  // beyond), not by one collider at a time as the answers grow.
+  if (results.capacity() < found.size()) results.reserve(std::max<std::size_t>({found.size(), 2 * results.capacity(), 64}));
   for (ColliderEntry* e : found) results.push_back(e->collider);
   return results.size();
 }

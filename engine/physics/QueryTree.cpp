@@ -15,8 +15,9 @@ glm::vec3 Centre(const QueryTree::Item& item) {
 
 }  // namespace
 
-void QueryTree::Build(std::vector<Item>&& items) {
-  items_ = std::move(items);
+void QueryTree::Build(std::vector<Item>& items) {
+  items_.swap(items);
+  items.clear();
   nodes_.clear();
   if (items_.empty()) return;
   nodes_.reserve(2 * (items_.size() / kLeafSize + 1));

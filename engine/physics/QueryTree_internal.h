@@ -24,8 +24,9 @@ class QueryTree {
     glm::vec3 max;
   };
 
-  // Builds over `items` (taken over and reordered).
-  void Build(std::vector<Item>&& items);
+  // Builds over `items`, taking them over (reordered); `items` is left empty with the
+  // tree's previous storage, so that rebuilding with one reused vector allocates nothing.
+  void Build(std::vector<Item>& items);
   void Clear() {
     nodes_.clear();
     items_.clear();

@@ -59,7 +59,12 @@ struct TweenSystem::Slot {
 
 TweenSystem::Slot& TweenSystem::SlotAt(std::uint32_t index) const { return chunks_[index / kChunkSize][index % kChunkSize]; }
 
-TweenSystem::TweenSystem(World& world) : System(world) {}
+TweenSystem::TweenSystem(World& world) : System(world) {
+  // A chunk's worth of slots in the lists from the start, so that the first tweens of a
+  // scene (a door swinging in gameplay) do not grow them.
+  freeSlots_.reserve(kChunkSize);
+  order_.reserve(kChunkSize);
+}
 
 TweenSystem::~TweenSystem() = default;
 
@@ -224,7 +229,8 @@ void TweenSystem::ReportFailure(const TweenState& s, const char* where, const ch
 void TweenSystem::Compact() {
   // Released after the lists are consistent again: destroying captured callbacks may run
   // arbitrary destructors.
-  std::vector<TweenState> released;
+  std::vector<TweenState>& released = released_;
+  released.clear();
   std::erase_if(order_, [&](std::uint32_t index) {
     Slot& slot = SlotAt(index);
     if (!slot.state.ended) return false;
@@ -236,6 +242,7 @@ void TweenSystem::Compact() {
     return true;
   });
   endedCount_ = 0;
+  released.clear();  // the callbacks' destructors run here, on consistent lists
 }
 
 }  // namespace engine::tween

@@ -58,6 +58,8 @@ class TweenSystem final : public System {
   std::vector<std::uint32_t> freeSlots_;
   // Slot indexes of every state not yet removed, in creation order.
   std::vector<std::uint32_t> order_;
+  // Reused by Compact: the ended states, released once the lists are consistent again.
+  std::vector<detail::TweenState> released_;
   std::size_t liveCount_ = 0;
   std::size_t endedCount_ = 0;
 };
