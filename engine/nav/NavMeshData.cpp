@@ -79,7 +79,8 @@ bool ColumnThroughBox(const NavBox& box, float x, float z, float& bottom, float&
 }  // namespace
 
 std::shared_ptr<const NavMeshData> NavMeshData::Build(const std::vector<NavBox>& boxes, const NavMeshSettings& settings,
-                                                      Outcome& outcome, std::string& problem) {
+                                                      Outcome& outcome, std::string& problem,
+                                                      std::vector<unsigned char>* detourData) {
   outcome = Outcome::Failed;
   auto fail = [&](std::string what) {
     problem = std::move(what);
@@ -201,6 +202,7 @@ std::shared_ptr<const NavMeshData> NavMeshData::Build(const std::vector<NavBox>&
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("creating the Detour mesh data failed (too many vertices?)");
+  if (detourData) detourData->assign(data, data + dataSize);
 
   std::shared_ptr<NavMeshData> out(new NavMeshData());
   out->settings_ = settings;
@@ -208,19 +210,45 @@ std::shared_ptr<const NavMeshData> NavMeshData::Build(const std::vector<NavBox>&
   out->settings_.cellHeight = ch;
   out->boundsMin_ = bmin;
   out->boundsMax_ = bmax;
-  out->mesh_ = dtAllocNavMesh();
-  if (!out->mesh_ || dtStatusFailed(out->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    if (!out->mesh_ || !out->mesh_->getTileAt(0, 0, 0)) dtFree(data);
-    return fail("initialising the Detour mesh failed");
-  }
-  out->query_ = dtAllocNavMeshQuery();
-  if (!out->query_ || dtStatusFailed(out->query_->init(out->mesh_, kQueryNodes))) return fail("initialising the Detour query failed");
-  out->filter_.setIncludeFlags(kWalkFlag);
-  out->filter_.setExcludeFlags(0);
-  out->corridor_.resize(kMaxPathPolys);
-  out->straight_.resize(kMaxCorners * 3);
+  std::string why;
+  if (!out->Init(data, dataSize, why)) return fail(why);
   outcome = Outcome::Built;
   return out;
+}
+
+std::shared_ptr<const NavMeshData> NavMeshData::FromDetourData(const NavMeshSettings& settings, const glm::vec3& boundsMin,
+                                                               const glm::vec3& boundsMax, const unsigned char* data,
+                                                               std::size_t size) {
+  if (size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
+  auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
+  if (!copy) return nullptr;
+  std::copy(data, data + size, copy);
+  std::shared_ptr<NavMeshData> out(new NavMeshData());
+  out->settings_ = settings;
+  out->boundsMin_ = boundsMin;
+  out->boundsMax_ = boundsMax;
+  std::string why;
+  if (!out->Init(copy, static_cast<int>(size), why)) return nullptr;
+  return out;
+}
+
+bool NavMeshData::Init(unsigned char* data, int size, std::string& problem) {
+  mesh_ = dtAllocNavMesh();
+  if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+    if (!mesh_ || !mesh_->getTileAt(0, 0, 0)) dtFree(data);
+    problem = "initialising the Detour mesh failed";
+    return false;
+  }
+  query_ = dtAllocNavMeshQuery();
+  if (!query_ || dtStatusFailed(query_->init(mesh_, kQueryNodes))) {
+    problem = "initialising the Detour query failed";
+    return false;
+  }
+  filter_.setIncludeFlags(kWalkFlag);
+  filter_.setExcludeFlags(0);
+  corridor_.resize(kMaxPathPolys);
+  straight_.resize(kMaxCorners * 3);
+  return true;
 }
 
 NavMeshData::~NavMeshData() {

@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshSystem.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -16,6 +17,10 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMesh_internal.h"
 #include "engine/physics/BoxCollider.h"
+
+#ifndef QUILLMERE_NAV_BAKED_DIR
+#define QUILLMERE_NAV_BAKED_DIR ""
+#endif
 
 namespace engine {
 namespace {
@@ -36,6 +41,14 @@ struct NavMeshSystem::KeptMesh {
   std::shared_ptr<const detail::NavMeshData> mesh;  // null: no walkable area
 };
 
+struct NavMeshSystem::Area {
+  std::vector<detail::NavBox> boxes;
+  glm::vec3 min{0.0f};
+  glm::vec3 max{0.0f};
+  bool canWalk = false;   // one of its walkable boxes is on a switched-on object
+  std::uint64_t key = 0;  // of its content and the settings
+};
+
 float NavPath::Length() const {
   float length = 0.0f;
   for (std::size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
@@ -44,6 +57,11 @@ float NavPath::Length() const {
 
 NavMeshSystem::NavMeshSystem(World& world) : System(world) {
   LoadSettingsFile();
+  if (const char* folder = std::getenv("QUILLMERE_NAV_BAKED")) {
+    bakedFolder_ = folder;
+  } else {
+    bakedFolder_ = QUILLMERE_NAV_BAKED_DIR;
+  }
   // Systems come into being on first use, typically when the first agent of a scene that
   // is being activated wakes: that scene was loaded before this system could hear of it.
   Update(world.Scenes().ActiveSceneId(), /*fresh=*/false, /*everyArea=*/false);
@@ -193,9 +211,7 @@ void NavMeshSystem::UpdatePending() const {
   }
 }
 
-void NavMeshSystem::Update(int sceneId, bool fresh, bool everyArea) const {
-  SceneNav& nav = scenes_[sceneId];
-  nav.pending = false;
+std::vector<NavMeshSystem::Area> NavMeshSystem::CollectAreas(int sceneId, bool warn) const {
   std::vector<Piece> pieces;
   for (GameObject* object : GetWorld().ObjectsInScene(sceneId)) {
     const bool walkable = HasEnabled<NavWalkable>(*object);
@@ -215,36 +231,66 @@ void NavMeshSystem::Update(int sceneId, bool fresh, bool everyArea) const {
       pieces.push_back(p);
       any = true;
     }
-    if (!any && (fresh || !nav.warned))
+    if (!any && warn)
       Log::Warning(fmt::format("{} on '{}' has no solid BoxCollider and adds nothing to the navigation mesh",
                                walkable ? "NavWalkable" : "NavObstacle", object->Path()));
   }
+  const std::size_t groups = GroupPieces(pieces, AreaGap(settings_));
+  std::vector<Area> areas(groups);
+  for (Area& area : areas) {
+    area.min = glm::vec3(std::numeric_limits<float>::max());
+    area.max = glm::vec3(-std::numeric_limits<float>::max());
+  }
+  for (const Piece& p : pieces) {
+    Area& area = areas[p.group];
+    area.boxes.push_back(p.box);
+    area.canWalk = area.canWalk || p.canWalk;
+    area.min = glm::min(area.min, p.min);
+    area.max = glm::max(area.max, p.max);
+  }
+  for (Area& area : areas) area.key = ContentKey(area.boxes, settings_);
+  return areas;
+}
+
+std::string NavMeshSystem::SceneName(int sceneId) const {
+  const int buildIndex = GetWorld().Scenes().BuildIndexOfScene(sceneId);
+  return buildIndex >= 0 && buildIndex < static_cast<int>(GetWorld().Scenes().BuildList().size())
+             ? GetWorld().Scenes().BuildList()[static_cast<std::size_t>(buildIndex)].name
+             : std::string("untitled");
+}
+
+bool NavMeshSystem::LoadBaked(const Area& area, std::shared_ptr<const detail::NavMeshData>& mesh) const {
+  if (bakedFolder_.empty()) return false;
+  const auto baked = detail::ReadBakedArea(bakedFolder_ / detail::BakedFileName(area.key));
+  // Only a file made from exactly this content counts; anything else is built afresh.
+  if (!baked || baked->key != area.key || !SameSettings(baked->settings, settings_) ||
+      !std::equal(baked->boxes.begin(), baked->boxes.end(), area.boxes.begin(), area.boxes.end(), SameBox))
+    return false;
+  if (!baked->hasMesh) {
+    mesh = nullptr;
+  } else {
+    mesh = detail::NavMeshData::FromDetourData(baked->meshSettings, baked->boundsMin, baked->boundsMax, baked->detourData.data(),
+                                               baked->detourData.size());
+    if (!mesh) return false;
+  }
+  ++bakedCount_;
+  return true;
+}
+
+void NavMeshSystem::Update(int sceneId, bool fresh, bool everyArea) const {
+  SceneNav& nav = scenes_[sceneId];
+  nav.pending = false;
+  const std::vector<Area> areas = CollectAreas(sceneId, fresh || !nav.warned);
   nav.warned = true;
   if (fresh) {
     nav.areas.clear();
     nav.tried.clear();
   }
-
-  const std::size_t groups = GroupPieces(pieces, AreaGap(settings_));
-  const int buildIndex = GetWorld().Scenes().BuildIndexOfScene(sceneId);
-  const std::string sceneName = buildIndex >= 0 && buildIndex < static_cast<int>(GetWorld().Scenes().BuildList().size())
-                                    ? GetWorld().Scenes().BuildList()[static_cast<std::size_t>(buildIndex)].name
-                                    : std::string("untitled");
-  std::vector<detail::NavBox> boxes;
-  for (std::size_t g = 0; g < groups; ++g) {
-    boxes.clear();
-    bool canWalk = false;
-    glm::vec3 min(std::numeric_limits<float>::max());
-    glm::vec3 max(-std::numeric_limits<float>::max());
-    for (const Piece& p : pieces) {
-      if (p.group != g) continue;
-      boxes.push_back(p.box);
-      canWalk = canWalk || p.canWalk;
-      min = glm::min(min, p.min);
-      max = glm::max(max, p.max);
-    }
-    if (!canWalk && !everyArea) continue;  // nothing of it can be walked now: no build
-    const std::uint64_t key = ContentKey(boxes, settings_);
+  const std::string sceneName = SceneName(sceneId);
+  for (const Area& area : areas) {
+    if (!area.canWalk && !everyArea) continue;  // nothing of it can be walked now: no build
+    const std::uint64_t key = area.key;
+    const std::vector<detail::NavBox>& boxes = area.boxes;
     if (std::find(nav.tried.begin(), nav.tried.end(), key) != nav.tried.end()) continue;  // this scene has it already
     nav.tried.push_back(key);
 
@@ -261,6 +307,9 @@ void NavMeshSystem::Update(int sceneId, bool fresh, bool everyArea) const {
         mesh = kept.mesh;
         kept_.push_back(std::move(kept));  // most recent last
         known = true;
+      } else if (LoadBaked(area, mesh)) {
+        Keep(key, boxes, mesh);
+        known = true;
       }
     }
     if (!known) {
@@ -272,17 +321,61 @@ void NavMeshSystem::Update(int sceneId, bool fresh, bool everyArea) const {
         Log::Error(fmt::format("Navigation mesh for scene '{}': {}", sceneName, problem));
         continue;  // not kept: a failure may be passing (out of memory)
       }
-      std::erase_if(kept_, [&](const KeptMesh& k) { return k.key == key; });
-      kept_.push_back({key, boxes, settings_, mesh});
-      if (kept_.size() > kKeptMeshes) kept_.erase(kept_.begin());
+      Keep(key, boxes, mesh);
     }
     if (!mesh) {
       Log::Error(fmt::format("Navigation mesh for scene '{}': no walkable area", sceneName));
       continue;
     }
-    nav.areas.push_back({min, max, std::move(mesh)});
+    nav.areas.push_back({area.min, area.max, std::move(mesh)});
     lastBuilt_ = sceneId;
   }
+}
+
+void NavMeshSystem::Keep(std::uint64_t key, const std::vector<detail::NavBox>& boxes,
+                         std::shared_ptr<const detail::NavMeshData> mesh) const {
+  std::erase_if(kept_, [&](const KeptMesh& k) { return k.key == key; });
+  kept_.push_back({key, boxes, settings_, std::move(mesh)});
+  if (kept_.size() > kKeptMeshes) kept_.erase(kept_.begin());
+}
+
+int NavMeshSystem::Bake(int sceneId, const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    Log::Error(fmt::format("cannot make the folder '{}' for navigation meshes: {}", folder.string(), error.message()));
+    return -1;
+  }
+  const std::string sceneName = SceneName(sceneId);
+  int written = 0;
+  for (const Area& area : CollectAreas(sceneId, /*warn=*/true)) {
+    detail::BakedArea baked;
+    baked.key = area.key;
+    baked.settings = settings_;
+    baked.boxes = area.boxes;
+    detail::NavMeshData::Outcome outcome;
+    std::string problem;
+    ++buildCount_;
+    const auto mesh = detail::NavMeshData::Build(area.boxes, settings_, outcome, problem, &baked.detourData);
+    if (outcome == detail::NavMeshData::Outcome::Failed) {
+      Log::Error(fmt::format("Navigation mesh for scene '{}': {}", sceneName, problem));
+      return -1;
+    }
+    baked.hasMesh = mesh != nullptr;
+    if (mesh) {
+      baked.meshSettings = mesh->Settings();
+      baked.boundsMin = mesh->BoundsMin();
+      baked.boundsMax = mesh->BoundsMax();
+    } else {
+      baked.detourData.clear();
+    }
+    if (!detail::WriteBakedArea(folder / detail::BakedFileName(area.key), baked, problem)) {
+      Log::Error(fmt::format("Navigation mesh for scene '{}': {}", sceneName, problem));
+      return -1;
+    }
+    ++written;
+  }
+  return written;
 }
 
 bool NavMeshSystem::HasMesh(int sceneId) const {

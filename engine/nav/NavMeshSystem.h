@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <string>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +19,7 @@ class NavMeshAgent;
 class World;
 namespace detail {
 class NavMeshData;
+struct NavBox;
 }
 
 // Sizes of the agents a mesh is built for, and of the voxels it is built from. Distances
@@ -59,6 +62,15 @@ struct NavPath {
 // whose geometry is unchanged, takes the kept mesh instead of building it; the few most
 // recent ones are kept.
 //
+// Baked meshes: the build stores the meshes of every area of the game's scenes (Bake, run
+// by a build-time tool) in a folder of files named by their content key. Before building
+// an area with Recast the system looks there, and takes a stored mesh made from exactly
+// the area's content (every box and every setting compared, not only the key), so a
+// scene's first load costs no build either; anything else (geometry changed since the
+// build, other settings, a missing or damaged file) is built as usual. The folder is the
+// build's (set at compile time), or QUILLMERE_NAV_BAKED when set (empty: none), or
+// SetBakedFolder.
+//
 // A scene without walkable geometry gets no mesh, quietly; an area that can be walked
 // but leaves no walkable area (too small, too steep, covered) logs "Navigation mesh for
 // scene '<name>': no walkable area". A build failure is logged and leaves the area
@@ -86,8 +98,17 @@ class NavMeshSystem final : public System {
   bool Build(int sceneId);
   // Whether any area of the scene has a mesh (building what is due first).
   bool HasMesh(int sceneId) const;
-  // Recast builds run so far (kept meshes reused do not count).
+  // Recast builds run so far (kept meshes reused and stored ones loaded do not count).
   int BuildCount() const { return buildCount_; }
+  // Stored meshes loaded so far.
+  int BakedCount() const { return bakedCount_; }
+  // Where stored meshes are looked for (empty: nowhere); applies to areas built afterwards.
+  void SetBakedFolder(std::filesystem::path folder) { bakedFolder_ = std::move(folder); }
+  const std::filesystem::path& BakedFolder() const { return bakedFolder_; }
+  // Builds every area of a scene instance, as it is now, and stores each in `folder`
+  // (created if missing) for later loads; returns the number of areas stored, or -1 after
+  // logging a failure.
+  int Bake(int sceneId, const std::filesystem::path& folder);
 
   // Queries on the mesh agents of `sceneId` would use there (0: the active scene's).
   // The nearest point of the mesh within `maxDistance` (every direction) of `point`.
@@ -116,6 +137,16 @@ class NavMeshSystem final : public System {
     bool warned = false;               // boxless markers reported
   };
   struct KeptMesh;  // a built mesh with the content it was built from
+  struct Area;  // a group of boxes that touch or nearly touch, as the scene places them now
+
+  // The scene's areas, in the order of their first object; `warn` reports markers without
+  // a box.
+  std::vector<Area> CollectAreas(int sceneId, bool warn) const;
+  std::string SceneName(int sceneId) const;
+  // Takes the stored mesh of exactly this area's content (null for an area stored without
+  // walkable area); false when there is none.
+  bool LoadBaked(const Area& area, std::shared_ptr<const detail::NavMeshData>& mesh) const;
+  void Keep(std::uint64_t key, const std::vector<detail::NavBox>& boxes, std::shared_ptr<const detail::NavMeshData> mesh) const;
 
   // Builds (or takes kept meshes for) the scene's areas that can be walked (every area
   // with `everyArea`); `fresh` forgets the scene's meshes and builds without reusing kept ones.
@@ -136,6 +167,8 @@ class NavMeshSystem final : public System {
   mutable bool anyPending_ = false;
   mutable int lastBuilt_ = 0;
   mutable int buildCount_ = 0;
+  mutable int bakedCount_ = 0;
+  std::filesystem::path bakedFolder_;
   std::vector<NavMeshAgent*> agents_;  // enabled agents, in the order they were enabled
   std::vector<Ref<NavMeshAgent>> moving_;  // reused by Move
 };

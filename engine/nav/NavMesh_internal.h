@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,9 +31,17 @@ class NavMeshData {
   enum class Outcome { Built, NoWalkableArea, Failed };
 
   // Voxelises the boxes and runs the Recast pipeline. On anything but Built, `problem`
-  // says what went wrong (for Failed) and the result is null.
+  // says what went wrong (for Failed) and the result is null. With `detourData`, the
+  // Detour tile as created (before Detour links it) is copied there, to be stored.
   static std::shared_ptr<const NavMeshData> Build(const std::vector<NavBox>& boxes, const NavMeshSettings& settings,
-                                                  Outcome& outcome, std::string& problem);
+                                                  Outcome& outcome, std::string& problem,
+                                                  std::vector<unsigned char>* detourData = nullptr);
+  // A mesh from a stored Detour tile and what Build derived with it (the settings with
+  // the cell sizes used, the bounds); null when Detour does not take the data.
+  static std::shared_ptr<const NavMeshData> FromDetourData(const NavMeshSettings& settings, const glm::vec3& boundsMin,
+                                                           const glm::vec3& boundsMax, const unsigned char* data, std::size_t size);
+  const glm::vec3& BoundsMin() const { return boundsMin_; }
+  const glm::vec3& BoundsMax() const { return boundsMax_; }
 
   ~NavMeshData();
   NavMeshData(const NavMeshData&) = delete;
@@ -62,6 +72,8 @@ class NavMeshData {
 
  private:
   NavMeshData() = default;
+  // Takes over `data` (dtAlloc'ed); false when Detour refuses it (the data is freed then).
+  bool Init(unsigned char* data, int size, std::string& problem);
 
   NavMeshSettings settings_;
   dtNavMesh* mesh_ = nullptr;
@@ -73,5 +85,24 @@ class NavMeshData {
   mutable std::vector<dtPolyRef> corridor_;
   mutable std::vector<float> straight_;
 };
+
+// A mesh stored by the build (NavMeshSystem::Bake): the content it was built from (the
+// area's boxes and the settings asked for, and their key) and what the build made of it.
+struct BakedArea {
+  std::uint64_t key = 0;
+  NavMeshSettings settings;
+  std::vector<NavBox> boxes;
+  bool hasMesh = false;  // false: the area has no walkable area
+  NavMeshSettings meshSettings;  // with the cell sizes the build used
+  glm::vec3 boundsMin{0.0f};
+  glm::vec3 boundsMax{0.0f};
+  std::vector<unsigned char> detourData;  // the Detour tile as created
+};
+
+// "<key as 16 hex digits>.navmesh".
+std::string BakedFileName(std::uint64_t key);
+bool WriteBakedArea(const std::filesystem::path& file, const BakedArea& area, std::string& problem);
+// The stored area, or nullopt when the file is missing, of another format or cut short.
+std::optional<BakedArea> ReadBakedArea(const std::filesystem::path& file);
 
 }  // namespace engine::detail
