@@ -1,4 +1,6 @@
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -263,6 +265,88 @@ TEST_F(Navigation, EachHouseIsBuiltOnceWhenItCanBeWalkedAndKeptForTheNextLoad) {
   ASSERT_TRUE(nav().Build(world().Scenes().ActiveSceneId()));
   EXPECT_EQ(nav().BuildCount(), 5);
   EXPECT_NE(scene, world().Scenes().ActiveSceneId());
+}
+
+// Meshes stored by Bake are loaded for exactly the content they were made from, and give
+// the same paths as a build; anything else is built.
+TEST_F(Navigation, BakedMeshesServeTheContentTheyWereMadeFromAndNothingElse) {
+  const std::string houses = R"({"name": "HouseA", "children": [)" + kFloor + "," + kWall + "," + kAgent +
+                             R"(]}, {"name": "HouseB", "active": false, "position": [40, 0, 0], "children": [)" + kFloor + "]}";
+  TempDir baked;
+  ASSERT_TRUE(Load(houses));
+  ASSERT_TRUE(agent().SetDestination(kGoal));
+  const std::vector<glm::vec3> builtPath = agent().PathCorners();
+  EXPECT_EQ(nav().Bake(world().Scenes().ActiveSceneId(), baked.Path()), 2) << "both houses, the one switched off too";
+
+  auto loadBaked = [&](const std::string& objects) {
+    assets_.Write("scenes/level.json", R"({"objects": [)" + objects + "]}");
+    w_ = std::make_unique<TestWorld>(assets_.Path());
+    world().Scenes().SetBuildList({{"Level", "level.json"}});
+    nav().SetBakedFolder(baked.Path());
+    return world().Scenes().LoadSceneNow(0);
+  };
+  ASSERT_TRUE(loadBaked(houses));
+  EXPECT_EQ(nav().BuildCount(), 0);
+  EXPECT_EQ(nav().BakedCount(), 1);
+  ASSERT_TRUE(agent().SetDestination(kGoal));
+  EXPECT_EQ(agent().PathCorners(), builtPath);
+  world().Find("HouseB")->SetActive(true);
+  EXPECT_TRUE(nav().SamplePosition({40, 0, 0}, 0.5f));
+  EXPECT_EQ(nav().BuildCount(), 0);
+  EXPECT_EQ(nav().BakedCount(), 2);
+
+  // A stored area without walkable area reports it as a build would.
+  const std::string tiny = R"({"name": "Floor", "components": [
+      {"type": "BoxCollider", "fields": {"size": [0.4, 0.2, 0.4]}}, {"type": "NavWalkable"}]})";
+  ASSERT_TRUE(Load(tiny));
+  EXPECT_EQ(nav().Bake(world().Scenes().ActiveSceneId(), baked.Path()), 1);
+  {
+    engine::LogCapture log(engine::LogCapture::kEveryWorld);
+    ASSERT_TRUE(loadBaked(tiny));
+    EXPECT_EQ(nav().BuildCount(), 0);
+    EXPECT_EQ(log.Lines(engine::LogLevel::Error), std::vector<std::string>{"Navigation mesh for scene 'Level': no walkable area"});
+  }
+
+  // Stale or damaged files, and other settings, are built instead.
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(baked.Path())) files.push_back(entry.path());
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::string objects;
+  };
+  const std::string movedWall = R"({"name": "HouseA", "children": [)" + kFloor + "," +
+                                R"({"name": "Wall", "position": [1, 1, -2], "components": [
+                                    {"type": "BoxCollider", "fields": {"size": [0.4, 2, 16]}}, {"type": "NavObstacle"}]})" +
+                                "," + kAgent + "]}";
+  const Case cases[] = {
+      {"geometry changed since the bake", [] {}, movedWall},
+      {"every file holding another area's mesh",
+       [&] {
+         for (std::size_t i = 0; i + 1 < files.size(); ++i) std::filesystem::rename(files[i], files[i + 1].string() + ".swap");
+         std::filesystem::rename(files.back(), files.front());
+         for (std::size_t i = 0; i + 1 < files.size(); ++i) std::filesystem::rename(files[i + 1].string() + ".swap", files[i + 1]);
+       },
+       houses},
+      {"every file cut short",
+       [&] {
+         for (const auto& f : files) std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2);
+       },
+       houses},
+  };
+  for (const Case& c : cases) {
+    c.spoil();
+    ASSERT_TRUE(loadBaked(c.objects)) << c.name;
+    EXPECT_EQ(nav().BakedCount(), 0) << c.name;
+    EXPECT_EQ(nav().BuildCount(), 1) << c.name;
+    ASSERT_TRUE(agent().SetDestination(kGoal)) << c.name;
+  }
+  ASSERT_TRUE(Load(houses));
+  ASSERT_TRUE(nav().Bake(world().Scenes().ActiveSceneId(), baked.Path()) == 2);
+  assets_.Write("settings/navigation.json", R"({"agentRadius": 0.4})");
+  ASSERT_TRUE(loadBaked(houses));
+  EXPECT_EQ(nav().BakedCount(), 0) << "other settings";
+  EXPECT_EQ(nav().BuildCount(), 1) << "other settings";
 }
 
 TEST_F(Navigation, MissingWalkableAreaIsAnErrorNamingTheScene) {

@@ -303,6 +303,32 @@ TEST(SceneFiles, NavigationMeshJoinsTheSpotsTheFlowWalksBetween) {
   }
 }
 
+// The build bakes both houses' meshes; whichever level is played, and with both switched
+// on, every mesh is loaded, none built, and each gives the paths a build gives.
+TEST(SceneFiles, BothHousesUseTheMeshesTheBuildBaked) {
+  for (int level : {0, 1}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Gameplay g(level);
+    ASSERT_TRUE(g.loaded) << g.w->Scenes().LastError();
+    Object(*g.w, level == 0 ? "Levels/Wexhollow" : "Levels/Pilot").SetActive(true);
+    g.w.Step(2);
+    auto& nav = g.w->GetSystem<engine::NavMeshSystem>();
+    EXPECT_EQ(nav.BuildCount(), 0) << "baked in " << nav.BakedFolder();
+    EXPECT_EQ(nav.BakedCount(), 2);
+    const glm::vec3 pilotFrom = PositionOf(*g.w, "Levels/Pilot/Spots/MomIdleSpot");
+    const glm::vec3 pilotTo = PositionOf(*g.w, "Levels/Pilot/Spots/TVSpot");
+    const glm::vec3 wexFrom = PositionOf(*g.w, "Levels/Wexhollow/Spots/DogStartPoint");
+    const glm::vec3 wexTo = PositionOf(*g.w, "Levels/Wexhollow/Spots/TVSpot");
+    const auto pilotBaked = nav.CalculatePath(pilotFrom, pilotTo);
+    const auto wexBaked = nav.CalculatePath(wexFrom, wexTo);
+    ASSERT_TRUE(pilotBaked && wexBaked);
+    ASSERT_TRUE(nav.Build(g.w->Scenes().ActiveSceneId()));
+    EXPECT_EQ(nav.BuildCount(), 2);
+    EXPECT_EQ(nav.CalculatePath(pilotFrom, pilotTo)->corners, pilotBaked->corners);
+    EXPECT_EQ(nav.CalculatePath(wexFrom, wexTo)->corners, wexBaked->corners);
+  }
+}
+
 float DistanceToPath(const glm::vec3& p, const std::vector<glm::vec3>& corners) {
   float best = glm::distance(p, corners.front());
   for (std::size_t i = 1; i < corners.size(); ++i) {
