@@ -2,33 +2,14 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <ctime>
 
+#include <dlfcn.h>
 #include <fmt/format.h>
-#include <httplib.h>
 
 namespace engine::services::detail {
 namespace {
-
-template <class F>
-void WithDuration(double seconds, F&& set) {
-  const auto micros = static_cast<long long>(seconds * 1e6);
-  set(static_cast<time_t>(micros / 1000000), static_cast<time_t>(micros % 1000000));
-}
-
-// "http://host:port/path?query" into "http://host:port" and "/path?query".
-bool SplitAddress(const std::string& address, std::string& origin, std::string& path) {
-  const std::size_t scheme = address.find("://");
-  if (scheme == std::string::npos) return false;
-  const std::size_t slash = address.find('/', scheme + 3);
-  origin = address.substr(0, slash);
-  path = slash == std::string::npos ? "/" : address.substr(slash);
-  const std::string host = origin.substr(scheme + 3);
-  if (host.empty()) return false;
-  for (char c : address)
-    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
-  return host.find('@') == std::string::npos;  // no credentials in the address
-}
 
 int MonthOf(std::string_view name) {
   static constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -45,78 +26,51 @@ bool ReadInt(std::string_view text, int& out) {
 
 }  // namespace
 
-void HttpCancel::Cancel() {
-  std::lock_guard lock(mutex_);
-  canceled_ = true;
-  if (stop_) stop_();
+#ifndef QUILLMERE_HTTP_CLIENT
+#define QUILLMERE_HTTP_CLIENT ""
+#endif
+
+namespace {
+
+// The http client (with TLS) is a library of its own, loaded the first time a GET is made:
+// a run that never fetches over http (the default configuration is a file) does not load
+// and relocate it, nor the TLS and compression libraries it needs, at start-up.
+using ClientGet = void (*)(const std::string&, const HttpLimits&, HttpCancel&, HttpAnswer&);
+
+struct LoadedClient {
+  ClientGet get = nullptr;
+  std::string problem;
+};
+
+const LoadedClient& Client() {
+  static const LoadedClient client = [] {
+    LoadedClient c;
+    const char* overridden = std::getenv("QUILLMERE_HTTP_CLIENT");
+    const std::string path = overridden && *overridden ? overridden : QUILLMERE_HTTP_CLIENT;
+    void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      c.problem = fmt::format("the http client '{}' cannot be loaded: {}", path, why ? why : "no path");
+      return c;
+    }
+    // Never closed: a GET may still be running on a worker thread at exit.
+    c.get = reinterpret_cast<ClientGet>(dlsym(library, "quillmere_http_get"));
+    if (!c.get) c.problem = fmt::format("the http client '{}' has no quillmere_http_get", path);
+    return c;
+  }();
+  return client;
 }
 
-void HttpCancel::SetStopper(std::function<void()> stop) {
-  std::lock_guard lock(mutex_);
-  stop_ = std::move(stop);
-}
+}  // namespace
 
 HttpAnswer HttpGet(const std::string& address, const HttpLimits& limits, HttpCancel& cancel) {
   HttpAnswer answer;
-  std::string origin;
-  std::string path;
-  if (!SplitAddress(address, origin, path)) {
-    answer.error = "not a usable address";
+  const LoadedClient& client = Client();
+  if (!client.get) {
+    answer.error = client.problem;
     return answer;
   }
-  httplib::Client client(origin);
-  if (!client.is_valid()) {
-    answer.error = "not a usable address";
-    return answer;
-  }
-  WithDuration(limits.connectTimeoutSeconds, [&](time_t s, time_t us) { client.set_connection_timeout(s, us); });
-  WithDuration(limits.readTimeoutSeconds, [&](time_t s, time_t us) {
-    client.set_read_timeout(s, us);
-    client.set_write_timeout(s, us);
-  });
-  client.set_follow_location(false);
-  client.set_keep_alive(false);
-  // A server that trickles its answer still ends within this deadline.
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration<double>(limits.connectTimeoutSeconds + 2.0 * limits.readTimeoutSeconds);
-  bool tooLarge = false;
-  bool late = false;
-
-  cancel.SetStopper([&client] { client.stop(); });
-  std::optional<httplib::Result> result;
-  if (!cancel.Canceled()) {
-    result.emplace(client.Get(
-        path,
-        [&](const httplib::Response& response) {
-          answer.answered = true;
-          answer.status = response.status;
-          answer.retryAfter = response.get_header_value("Retry-After");
-          return response.status == 200;  // the body of other answers is not needed
-        },
-        [&](const char* data, std::size_t size) {
-          if (answer.body.size() + size > limits.maxBodyBytes) return !(tooLarge = true);
-          answer.body.append(data, size);
-          return true;
-        },
-        [&](std::uint64_t, std::uint64_t) {
-          if (std::chrono::steady_clock::now() > deadline) return !(late = true);
-          return !cancel.Canceled();
-        }));
-  }
-  cancel.SetStopper(nullptr);
-
-  if (cancel.Canceled()) {
-    answer.error = "canceled";
-  } else if (tooLarge) {
-    answer.error = fmt::format("the document is larger than {} bytes", limits.maxBodyBytes);
-  } else if (late) {
-    answer.error = "the answer took too long";
-  } else if (answer.answered && answer.status != 200) {
-    // A status answer; the caller maps it.
-  } else if (!result || !*result) {
-    const std::string why = result ? httplib::to_string(result->error()) : "canceled";
-    answer.error = answer.answered ? "the answer broke off (" + why + ")" : why;
-  }
+  client.get(address, limits, cancel, answer);
   return answer;
 }
 

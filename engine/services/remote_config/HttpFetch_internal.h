@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine::services::detail {
 
@@ -30,10 +31,17 @@ struct HttpAnswer {
 // returns with an error at once).
 class HttpCancel {
  public:
-  void Cancel();
+  void Cancel() {
+    std::lock_guard lock(mutex_);
+    canceled_ = true;
+    if (stop_) stop_();
+  }
   bool Canceled() const { return canceled_; }
   // The GET registers how to stop its connection while it runs.
-  void SetStopper(std::function<void()> stop);
+  void SetStopper(std::function<void()> stop) {
+    std::lock_guard lock(mutex_);
+    stop_ = std::move(stop);
+  }
 
  private:
   std::mutex mutex_;
@@ -41,7 +49,9 @@ class HttpCancel {
   std::function<void()> stop_;
 };
 
-// Blocks the calling thread until the answer, a failure, a time-out or a cancel.
+// Blocks the calling thread until the answer, a failure, a time-out or a cancel. The first
+// GET loads the http client library (engine/http_client; QUILLMERE_HTTP_CLIENT names
+// another); when it cannot be loaded every GET fails with the reason.
 HttpAnswer HttpGet(const std::string& address, const HttpLimits& limits, HttpCancel& cancel);
 
 // A Retry-After value: delay seconds ("120") or an HTTP date ("Wed, 21 Oct 2015 07:28:00

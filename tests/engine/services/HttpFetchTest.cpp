@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -160,6 +162,21 @@ TEST(HttpFetch, AWorldGoingAwayEndsAFetchInFlight) {
   // Not a timing assertion on the fetch: only that destruction did not wait out the 30 s
   // read time-out.
   EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+}
+
+// The client library is loaded at the first GET; one that cannot be loaded fails every GET
+// with the reason instead (in a process of its own, where no GET has loaded it yet).
+TEST(HttpFetch, AClientLibraryThatCannotBeLoadedFailsTheGetWithTheReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("QUILLMERE_HTTP_CLIENT", "/nonexistent/libquillmere_http.so", 1);
+        engine::services::detail::HttpCancel cancel;
+        const auto answer = engine::services::detail::HttpGet("http://127.0.0.1:9/config.json", {}, cancel);
+        std::fprintf(stderr, "%s\n", answer.error.c_str());
+        std::exit(answer.answered ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "the http client '/nonexistent/libquillmere_http.so' cannot be loaded");
 }
 
 TEST(HttpFetch, RetryAfterReadsDelaySecondsAndHttpDates) {
