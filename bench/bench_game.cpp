@@ -1,5 +1,6 @@
 // Whole-game costs: the Pilot walkthrough and the whole app from its boot scene played
-// headless (simulated game seconds per wall-clock second), the gameplay scene's load (with and without navigation, and a reload
+// headless (simulated game seconds per wall-clock second), the gameplay scene's load (with
+// the build's baked navigation meshes, with a Recast build, without navigation, and a reload
 // of the same scene), gameplay frames (idle, the Pilot mother walking, both parents
 // walking: median, p99 and busiest frame, heap allocations per frame), and the runner's
 // peak resident memory with a level loaded. bench/walkthrough.sh times the runner as a
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -110,23 +112,27 @@ std::filesystem::path AssetsWithoutNavigation() {
 }
 
 // One load of the gameplay scene in a fresh world: the load itself and its first frame,
-// in which the saved level is switched on (and its navigation built).
+// in which the saved level is switched on and gets its navigation mesh. navigation 1: the
+// mesh the build baked is loaded (as the programs run); 2: it is built with Recast (no
+// baked meshes); 0: the scene without navigation.
 void BM_GameplaySceneLoad(benchmark::State& state) {
-  const bool navigation = state.range(0) != 0;
+  const int navigation = static_cast<int>(state.range(0));
   const auto dir = FreshFolder();
+  if (navigation == 2) setenv("QUILLMERE_NAV_BAKED", "", 1);  // no folder of baked meshes
   for (auto _ : state) {
     engine::WorldOptions options;
     options.dataDir = dir;
-    if (!navigation) options.assetsDir = AssetsWithoutNavigation();
+    if (navigation == 0) options.assetsDir = AssetsWithoutNavigation();
     engine::World world(options);
     const auto start = Clock::now();
     if (!world.Scenes().LoadSceneNow(2)) state.SkipWithError("gameplay scene did not load");
     world.Step();
     state.SetIterationTime(SecondsSince(start));
   }
+  unsetenv("QUILLMERE_NAV_BAKED");
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_GameplaySceneLoad)->ArgName("navigation")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_GameplaySceneLoad)->ArgName("navigation")->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Loading the gameplay scene again in the same world (a retry, the next level).
 void BM_GameplaySceneReload(benchmark::State& state) {
@@ -153,6 +159,7 @@ BENCHMARK(BM_GameplaySceneReload)->Unit(benchmark::kMillisecond)->UseManualTime(
 void BM_GameplayFrame(benchmark::State& state) {
   const int walkers = static_cast<int>(state.range(0));
   std::vector<double> frames;
+  frames.reserve(static_cast<std::size_t>(state.max_iterations) * 600);  // grown outside the counted frames
   std::uint64_t allocations = 0;
   std::size_t allocationFrames = 0;
   for (auto _ : state) {

@@ -179,6 +179,34 @@ void BM_OverlapSphere(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapSphere)->Arg(100)->Arg(10000)->Arg(100000);
 
+// As in a gameplay frame: a few objects move (three of the colliders, back and forth),
+// then a query; it places only the colliders that moved. Compare with BM_OverlapSphere.
+void BM_OverlapSphereAfterThreeMoved(benchmark::State& state) {
+  engine::World world(Options());
+  const float side = Populate(world, static_cast<int>(state.range(0)));
+  auto& physics = world.GetSystem<engine::PhysicsWorld>();
+  std::vector<engine::Transform*> movers;
+  std::vector<glm::vec3> homes;
+  for (engine::GameObject* o : world.RootObjects()) {
+    if (movers.size() == 3) break;
+    movers.push_back(&o->GetTransform());
+    homes.push_back(o->GetTransform().GetPosition());
+  }
+  Lcg rng(13);
+  std::int64_t found = 0;
+  std::vector<engine::Collider*> results;
+  float offset = 0.0f;
+  const std::uint64_t allocationsBefore = bench_alloc::Count();
+  for (auto _ : state) {
+    offset = offset == 0.0f ? 0.25f : 0.0f;
+    for (std::size_t i = 0; i < movers.size(); ++i) movers[i]->SetPosition(homes[i] + glm::vec3(offset, 0.0f, 0.0f));
+    found += static_cast<std::int64_t>(physics.OverlapSphere(NextCenter(rng, side), kOverlapRadius, results));
+    benchmark::DoNotOptimize(results.data());
+  }
+  PerQueryCounters(state, found, bench_alloc::Count() - allocationsBefore, "found_avg");
+}
+BENCHMARK(BM_OverlapSphereAfterThreeMoved)->Arg(10000)->Arg(100000);
+
 // The form that returns a new vector (one allocation when anything is found).
 void BM_OverlapSphereReturningVector(benchmark::State& state) {
   engine::World world(Options());
