@@ -16,6 +16,7 @@
 #include "ScenarioRunner.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
@@ -61,8 +62,9 @@ std::vector<engine::Component*> ComponentsOf(engine::GameObject& object, const s
 // A value as written in a scenario: JSON when it reads as JSON (numbers, true, false,
 // null, lists), else a text.
 engine::Json ValueFromText(const std::string& text) {
-  engine::Json parsed = engine::Json::parse(text, nullptr, false);
-  return parsed.is_discarded() ? engine::Json(text) : parsed;
+  std::string error;
+  std::optional<engine::Json> parsed = engine::ParseJson(text, error);
+  return parsed ? std::move(*parsed) : engine::Json(text);
 }
 
 // Whether a field's value matches the expected text: numbers within the tolerance, lists

@@ -12,6 +12,7 @@
 
 #include "EnumNames.h"
 #include "ScenarioRunner.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/device/Files.h"
@@ -88,10 +89,11 @@ std::string Describe(const engine::services::SecondaryEvent& e) {
 bool EditDocument(ScenarioRunner& r, const ScenarioStep& step, const std::function<void(nlohmann::json&)>& edit) {
   const auto file = r.World().DataDir() / kScenarioDocument;
   const auto base = engine::files::Exists(file) ? file : r.World().AssetsDir() / engine::services::kDefaultRemoteConfigSource;
-  nlohmann::json document = nlohmann::json::parse(engine::files::ReadAllText(base).value_or(""), nullptr, false);
-  if (!document.is_object()) return r.Fail(step, "cannot read the configuration document " + base.string());
-  edit(document);
-  const std::string error = engine::files::WriteAllTextAtomic(file, document.dump(2));
+  std::string problem;
+  std::optional<nlohmann::json> document = engine::ReadJsonFile(base, problem);
+  if (!document || !document->is_object()) return r.Fail(step, "cannot read the configuration document " + base.string());
+  edit(*document);
+  const std::string error = engine::files::WriteAllTextAtomic(file, document->dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
   if (!error.empty()) return r.Fail(step, error);
   engine::services::RemoteConfigDriver(r.World()).SetSource(file.string());
   return true;
