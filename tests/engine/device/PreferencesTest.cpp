@@ -68,6 +68,8 @@ TEST(Preferences, ACorruptFileIsSetAsideAndReplacedByAnEmptyStore) {
       {"a whole number below 32 bits", R"({"PrivacyPolicy": -2147483649})", true},
       {"neither a number nor a text", R"({"PrivacyPolicy": true})", true},
       {"bytes after a NUL", "{\"PrivacyPolicy\": 1}\0{\"RemoveAds\": "s, true},
+      {"a number beyond a double", R"({"PrivacyPolicy": 1, "RemoveAds": 1e400})", true},
+      {"100,000 nested lists", "{\"PrivacyPolicy\": 1, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}", true},
       {"the 32-bit limits", R"({"PrivacyPolicy": 2147483647, "RemoveAds": -2147483648})", false},
   };
   for (const auto& c : cases) {
