@@ -233,6 +233,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
     auto& scenes = r.World().Scenes();
     int wanted = -1;
     if (!ParseInt(Arg(w, i, 1), wanted)) wanted = scenes.BuildIndexOf(Arg(w, i, 1));
+    if (wanted < 0) return r.Malformed(detail, "no scene '" + Arg(w, i, 1) + "' in the build list");
     const int active = scenes.ActiveSceneIndex();
     detail = fmt::format("scene {}", active);
     return active == wanted && wanted >= 0;
@@ -255,7 +256,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("log-count", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     int wanted = 0;
-    if (!ParseInt(Arg(w, i, 2), wanted)) return detail = "log-count \"LINE\" N", false;
+    if (!ParseInt(Arg(w, i, 2), wanted)) return r.Malformed(detail, "log-count \"LINE\" N");
     int count = 0;
     for (const auto& line : r.LogLines()) count += line == Arg(w, i, 1) ? 1 : 0;
     detail = fmt::format("{} time(s)", count);
@@ -267,7 +268,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
     try {
       pattern = std::regex(Arg(w, i, 1), std::regex::ECMAScript);
     } catch (const std::regex_error& e) {
-      return detail = fmt::format("bad pattern: {}", e.what()), false;
+      return r.Malformed(detail, fmt::format("bad pattern: {}", e.what()));
     }
     for (const auto& line : r.LogLines())
       if (std::regex_search(line, pattern)) return detail = "matched: " + line, true;
@@ -277,7 +278,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("time-scale", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     double wanted = 0;
-    if (!ParseNumber(Arg(w, i, 1), wanted)) return detail = "time-scale needs a number", false;
+    if (!ParseNumber(Arg(w, i, 1), wanted)) return r.Malformed(detail, "time-scale needs a number");
     const float scale = r.World().GetTime().GetTimeScale();
     detail = fmt::format("time scale {}", scale);
     return std::abs(scale - wanted) <= 1e-6;
@@ -285,7 +286,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("pref-int", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     int wanted = 0;
-    if (!ParseInt(Arg(w, i, 2), wanted)) return detail = "pref-int KEY N", false;
+    if (!ParseInt(Arg(w, i, 2), wanted)) return r.Malformed(detail, "pref-int KEY N");
     auto& prefs = r.World().GetSystem<engine::Preferences>();
     if (!prefs.HasKey(Arg(w, i, 1))) return detail = "nothing stored", false;
     const int value = prefs.GetInt(Arg(w, i, 1));

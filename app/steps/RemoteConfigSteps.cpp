@@ -189,9 +189,9 @@ void RegisterRemoteConfigSteps(ScenarioRunner& runner) {
     return true;
   });
 
-  runner.AddCondition("config", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+  runner.AddCondition("config", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto it = ConfigFields().find(Word(w, i, 1));
-    if (it == ConfigFields().end()) return detail = "no configuration field '" + Word(w, i, 1) + "'", false;
+    if (it == ConfigFields().end()) return r.Malformed(detail, "no configuration field '" + Word(w, i, 1) + "'");
     const std::string value = it->second();
     detail = fmt::format("{} is \"{}\"", it->first, value);
     if (it->first == "adPriority" && Word(w, i, 2) == std::to_string(static_cast<int>(GlobalConstant::adPriority))) return true;
@@ -235,7 +235,7 @@ void RegisterRemoteConfigSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("analytics-progression", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     int status = 0;
-    if (!ParseInt(Word(w, i, 1), status)) return detail = "analytics-progression STATUS TEXT", false;
+    if (!ParseInt(Word(w, i, 1), status)) return r.Malformed(detail, "analytics-progression STATUS TEXT");
     for (const auto& e : r.World().GetSystem<SecondaryAnalytics>().Events())
       if (e.kind == engine::services::SecondaryEvent::Kind::Progression && e.status == status && e.progression == Word(w, i, 2))
         return true;

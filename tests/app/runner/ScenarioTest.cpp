@@ -60,6 +60,12 @@ TEST(ScenarioRunner, RefusesWhatAScenarioCannotAskAtOnce) {
       {"a missing condition under a not", "expect not", "missing condition"},
       {"waiting on an unknown condition", "wait-until nosuch", "unknown condition 'nosuch'"},
       {"a short wait", "wait 0.5", nullptr},
+      {"a malformed level under a not", "expect not level x", "level needs a number"},
+      {"an unknown scene under two nots", "expect not not scene Nowhere", "no scene 'Nowhere' in the build list"},
+      {"a bad pattern under a not", "expect not log-match \"(\"", "bad pattern"},
+      {"waiting on a malformed count", "wait-until log-count \"a line\" many", "log-count \"LINE\" N"},
+      {"a malformed tolerance under a not", "expect not time-scale fast", "time-scale needs a number"},
+      {"a state that does not hold under a not", "expect not pref-text Nothing x", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
