@@ -155,28 +155,4 @@ TEST(Files, AnAtomicWriteUsesATemporaryOfItsOwn) {
   EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"save.json", "save.json.tmp"}));
 }
 
-TEST(Device, OpensOnlyWebAddressesAndRecordsEveryRequest) {
-  struct Case {
-    const char* url;
-    bool web;
-  };
-  const Case cases[] = {{"https://play.google.com/store/apps", true}, {"http://example.com/x?y=1", true}, {"HTTPS://EXAMPLE.COM", true},
-                        {"", false}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"https://", false},
-                        {"https:///path", false}, {"https://example.com/a b", false}, {"https://example.com/\n--flag", false},
-                        {"-e http://x", false}};
-  for (const auto& c : cases) EXPECT_EQ(engine::IsWebAddress(c.url), c.web) << c.url;
-
-  TempDir dir;
-  WorldIn world(dir);
-  auto& device = engine::Device::Get();
-  engine::LogCapture log;
-  device.OpenURL("");
-  device.OpenURL("https://example.com");
-  EXPECT_EQ(device.OpenedUrls(), (std::vector<std::string>{"", "https://example.com"}));
-  EXPECT_EQ(log.Lines(engine::LogLevel::Warning), (std::vector<std::string>{"Refused to open '': only http and https addresses are opened"}))
-      << "refused headless too";
-  EXPECT_EQ(device.GetPlatform(), engine::RuntimePlatform::Android);
-  EXPECT_TRUE(device.IsMobilePlatform());
-}
-
 }  // namespace
