@@ -20,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto scenario = runner::ParseScenarioText(text, "fuzzed", error);
   Require(scenario.has_value() == error.empty(), "a scenario either parses or has an error");
   if (!scenario) return 0;
-  for (const auto& step : scenario->steps) Require(!step.verb.empty() && step.line > 0, "every step has a verb and a line");
+  int line = 0;
+  for (const auto& step : scenario->steps) {
+    // A verb may be empty (`""`): the runner refuses it as an unknown step.
+    Require(step.line > line && !step.text.empty(), "every step comes from a later line that holds it");
+    line = step.line;
+  }
 
   testing_support::ResetGameStatics();
   fuzzing::FreshFolder folder;
