@@ -22,6 +22,8 @@ namespace runner {
 namespace {
 
 constexpr double kDefaultWaitTimeout = 30.0;
+// The longest `log-match` pattern (far beyond any a scenario needs).
+constexpr std::size_t kMaxPatternLength = 1024;
 
 
 std::string LabelTextOf(engine::GameObject& object) {
@@ -264,6 +266,10 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
   });
 
   runner.AddCondition("log-match", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    // The regular expression library compiles (and matches) by recursion: a long pattern
+    // of nested groups overflows the stack.
+    if (Arg(w, i, 1).size() > kMaxPatternLength)
+      return r.Malformed(detail, fmt::format("bad pattern: longer than {} characters", kMaxPatternLength));
     std::regex pattern;
     try {
       pattern = std::regex(Arg(w, i, 1), std::regex::ECMAScript);

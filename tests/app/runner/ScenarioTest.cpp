@@ -63,6 +63,8 @@ TEST(ScenarioRunner, RefusesWhatAScenarioCannotAskAtOnce) {
       {"a malformed level under a not", "expect not level x", "level needs a number"},
       {"an unknown scene under two nots", "expect not not scene Nowhere", "no scene 'Nowhere' in the build list"},
       {"a bad pattern under a not", "expect not log-match \"(\"", "bad pattern"},
+      {"a million nested groups", "expect log-match \"" + Repeat("(", 1000000) + "a" + Repeat(")", 1000000) + "\"",
+       "bad pattern: longer than 1024 characters"},
       {"waiting on a malformed count", "wait-until log-count \"a line\" many", "log-count \"LINE\" N"},
       {"a malformed tolerance under a not", "expect not time-scale fast", "time-scale needs a number"},
       {"a state that does not hold under a not", "expect not pref-text Nothing x", nullptr},
