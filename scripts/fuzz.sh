@@ -22,10 +22,13 @@ seeds="$root/fuzz/corpus/$target"
 work="$dir/corpus/$target"
 findings="$dir/findings/$target"
 mkdir -p "$work" "$findings"
+# A target may have a dictionary of the words its format knows (fuzz/dict/TARGET.dict).
+dict=()
+[ -f "$root/fuzz/dict/$target.dict" ] && dict=(-dict="$root/fuzz/dict/$target.dict")
 # The targets write a file or two for every input, and the store syncs each write to disk:
 # on a memory file system the fuzzer runs some twenty times faster.
 if [ -z "${QUILLMERE_FUZZ_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   QUILLMERE_FUZZ_TMPDIR=/dev/shm
 fi
 exec env TMPDIR="${QUILLMERE_FUZZ_TMPDIR:-${TMPDIR:-/tmp}}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
-  "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$findings/" "$@" "$work" "$seeds"
+  "$dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "$@" "$work" "$seeds"
