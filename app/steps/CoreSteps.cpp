@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -24,6 +26,33 @@ namespace {
 constexpr double kDefaultWaitTimeout = 30.0;
 // The longest `log-match` pattern (far beyond any a scenario needs).
 constexpr std::size_t kMaxPatternLength = 1024;
+
+// Why the regular expression library cannot be given this pattern, or "". It compiles by
+// recursion (a long pattern of nested groups overflows the stack), and it reads the number
+// of a repetition count ("{n,m}") or a back-reference ("\n") into a long without a check
+// (twenty digits overflow it): such numbers may have at most six digits, which is beyond
+// what the library's limit of states lets a pattern repeat anyway.
+std::string UnsafePattern(std::string_view pattern) {
+  if (pattern.size() > kMaxPatternLength) return fmt::format("longer than {} characters", kMaxPatternLength);
+  constexpr std::size_t kMaxDigits = 6;
+  auto digitsAt = [&](std::size_t i) {
+    std::size_t n = 0;
+    while (i + n < pattern.size() && pattern[i + n] >= '0' && pattern[i + n] <= '9') ++n;
+    return n;
+  };
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\') {
+      if (digitsAt(i + 1) > kMaxDigits) return "a back-reference of more than six digits";
+      ++i;
+    } else if (pattern[i] == '{') {
+      for (std::size_t k = i + 1; k < pattern.size() && pattern[k] != '}'; ++k) {
+        if (digitsAt(k) > kMaxDigits) return "a repetition count of more than six digits";
+        if (pattern[k] != ',' && (pattern[k] < '0' || pattern[k] > '9')) break;
+      }
+    }
+  }
+  return {};
+}
 
 
 std::string LabelTextOf(engine::GameObject& object) {
@@ -266,10 +295,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
   });
 
   runner.AddCondition("log-match", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
-    // The regular expression library compiles (and matches) by recursion: a long pattern
-    // of nested groups overflows the stack.
-    if (Arg(w, i, 1).size() > kMaxPatternLength)
-      return r.Malformed(detail, fmt::format("bad pattern: longer than {} characters", kMaxPatternLength));
+    if (const std::string unsafe = UnsafePattern(Arg(w, i, 1)); !unsafe.empty()) return r.Malformed(detail, "bad pattern: " + unsafe);
     std::regex pattern;
     try {
       pattern = std::regex(Arg(w, i, 1), std::regex::ECMAScript);
