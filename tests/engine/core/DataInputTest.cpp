@@ -19,9 +19,10 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Nested(int depth, const std::string& open = "[", const std::string& close = "]") {
+std::string Nested(int depth, const std::string& open = "[", const std::string& close = "]", const std::string& inner = "") {
   std::string text;
   for (int i = 0; i < depth; ++i) text += open;
+  text += inner;
   for (int i = 0; i < depth; ++i) text += close;
   return text;
 }
@@ -41,7 +42,7 @@ TEST(ParseJson, RefusesWhatTheLibraryWouldThrowOnOrRecurseThrough) {
       {"the deepest nesting", Nested(engine::kMaxJsonDepth), nullptr},
       {"one level too deep", Nested(engine::kMaxJsonDepth + 1), "nest deeper than 256"},
       {"100,000 nested lists", Nested(100000), "nest deeper than 256"},
-      {"100,000 nested objects", Nested(100000, "{\"a\":", "}"), "nest deeper than 256"},
+      {"100,000 nested objects", Nested(100000, "{\"a\":", "}", "1"), "nest deeper than 256"},
       {"not JSON", "{", "syntax error"},
       {"bad UTF-8 in a text", "[\"\xff\"]", "syntax error"},
   };
