@@ -92,6 +92,12 @@ bool ScenarioRunner::Evaluate(const std::vector<std::string>& words, std::size_t
   return false;
 }
 
+bool ScenarioRunner::Malformed(std::string& detail, std::string why) {
+  detail = why;
+  if (invalidCondition_.empty()) invalidCondition_ = std::move(why);
+  return false;
+}
+
 bool ScenarioRunner::RunStep(const ScenarioStep& step) {
   auto it = steps_.find(step.verb);
   if (it == steps_.end()) return Fail(step, "unknown step '" + step.verb + "'");

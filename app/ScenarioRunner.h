@@ -76,6 +76,10 @@ class ScenarioRunner {
   // Whether the last evaluation met a condition that cannot be evaluated: no frame can
   // change its result.
   bool ConditionInvalid() const { return !invalidCondition_.empty(); }
+  // For a condition whose arguments cannot be read (a malformed number, a name outside a
+  // fixed list): sets `detail` to `why`, makes the whole evaluation one that cannot be
+  // evaluated (so a `not` around it fails too) and returns false.
+  bool Malformed(std::string& detail, std::string why);
   // Conditions nest (`not not ...`) at most this deep.
   static constexpr int kMaxConditionDepth = 32;
   engine::GameObject* FindObject(const std::string& name) const;

@@ -2,7 +2,6 @@
 // hold) at a fixed step as fast as the machine allows and prints a transcript of what a
 // player would see; or, with --scene, just runs a scene for a number of frames.
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "RunFolder.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "steps/Steps.h"
@@ -26,6 +26,9 @@ namespace {
 // above a second nothing in the game behaves.
 constexpr double kMinStep = 0.001;
 constexpr double kMaxStep = 1.0;
+// The most frames --scene runs: long soaks fit (ten million frames are two days of game
+// time at 1/60 s), a mistyped count does not run for hours.
+constexpr int kMaxFrames = 10'000'000;
 
 struct Options {
   std::string scenario;
@@ -45,12 +48,8 @@ void PrintUsage() {
                "  A scenario starts in the boot scene unless it loads a scene itself (load-scene).\n"
                "  A scenario runs with a fresh, temporary data folder unless --data-dir is given; --log also\n"
                "  prints the engine log, --analytics every analytics event. --scene runs a scene for N frames\n"
-               "  (default 600) and prints the log. --step is the frame step, from 0.001 to 1 s (default 1/60).\n");
-}
-
-bool ParseInt(std::string_view text, int& out) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size();
+               "  (default 600, at most 10000000) and prints the log. --step is the frame step, from 0.001 to 1 s\n"
+               "  (default 1/60).\n");
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -60,7 +59,7 @@ bool Parse(int argc, char** argv, Options& options) {
     if (arg == "--scene" && hasValue) {
       options.scene = argv[++i];
     } else if (arg == "--frames" && hasValue) {
-      if (!ParseInt(argv[++i], options.frames) || options.frames < 0) return false;
+      if (!runner::ParseInt(argv[++i], options.frames) || options.frames < 0 || options.frames > kMaxFrames) return false;
     } else if (arg == "--step" && hasValue) {
       if (!runner::ParseSeconds(argv[++i], options.step) || options.step < kMinStep || options.step > kMaxStep) return false;
     } else if (arg == "--data-dir" && hasValue) {
@@ -91,10 +90,17 @@ int RunScene(const Options& options) {
   engine::WorldOptions worldOptions;
   worldOptions.fixedStep = options.step;
   if (!options.dataDir.empty()) worldOptions.dataDir = options.dataDir;
-  engine::World world(worldOptions);
+  std::optional<engine::World> made;
+  try {
+    made.emplace(worldOptions);
+  } catch (const engine::EngineError& e) {
+    std::fprintf(stderr, "cannot start: %s; give a data folder with --data-dir\n", e.what());
+    return 2;
+  }
+  engine::World& world = *made;
   engine::CurrentWorld current(world);
   int index = -1;
-  if (!ParseInt(options.scene, index)) index = world.Scenes().BuildIndexOf(options.scene);
+  if (!runner::ParseInt(options.scene, index)) index = world.Scenes().BuildIndexOf(options.scene);
   if (index < 0 || !world.Scenes().LoadSceneNow(index)) {
     std::fprintf(stderr, "cannot load scene '%s'\n", options.scene.c_str());
     return 1;

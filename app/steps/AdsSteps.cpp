@@ -269,13 +269,13 @@ void RegisterAdsSteps(ScenarioRunner& runner) {
     detail = shown ? fmt::format("{} {} on screen", admob::ToString(shown->format), shown->unitId) : "no ad on screen";
     if (Arg(w, i, 1) == "none") return !shown;
     const auto format = FormatOf(Arg(w, i, 1));
-    if (!format) return detail = "unknown ad format '" + Arg(w, i, 1) + "'", false;
+    if (!format) return r.Malformed(detail, "unknown ad format '" + Arg(w, i, 1) + "'");
     return shown && shown->format == *format && (Arg(w, i, 2).empty() || shown->unitId == Arg(w, i, 2));
   });
 
   runner.AddCondition("ad-request", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto format = FormatOf(Arg(w, i, 1));
-    if (!format) return detail = "unknown ad format '" + Arg(w, i, 1) + "'", false;
+    if (!format) return r.Malformed(detail, "unknown ad format '" + Arg(w, i, 1) + "'");
     const auto last = Network(r).LastRequest(*format);
     detail = last ? "last request for " + last->unitId : "no request";
     return last && last->unitId == Arg(w, i, 2);
@@ -284,7 +284,7 @@ void RegisterAdsSteps(ScenarioRunner& runner) {
   runner.AddCondition("ad-requests", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto format = FormatOf(Arg(w, i, 1));
     int wanted = 0;
-    if (!format || !ParseInt(Arg(w, i, 2), wanted)) return detail = "ad-requests FORMAT N", false;
+    if (!format || !ParseInt(Arg(w, i, 2), wanted)) return r.Malformed(detail, "ad-requests FORMAT N");
     const int count = Network(r).RequestCount(*format);
     detail = fmt::format("{} requests", count);
     return count == wanted;
@@ -295,7 +295,7 @@ void RegisterAdsSteps(ScenarioRunner& runner) {
     if (!d) return detail = "no ad driver", false;
     KVZ_Admob::RequestFloorType* counter = CounterOf(*d, Arg(w, i, 1));
     const auto wanted = EnumValue<KVZ_Admob::RequestFloorType>(Arg(w, i, 2));
-    if (!counter || !wanted) return detail = "ad-floor COUNTER FLOOR", false;
+    if (!counter || !wanted) return r.Malformed(detail, "ad-floor COUNTER FLOOR");
     detail = "floor " + EnumName(*counter);
     return *counter == *wanted;
   });
@@ -315,7 +315,7 @@ void RegisterAdsSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("banner", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto view = SlotView(r, Arg(w, i, 1));
-    if (!view) return detail = "banner bottom|top|rect exists|visible|on-screen|unit UNIT", false;
+    if (!view) return r.Malformed(detail, "banner bottom|top|rect exists|visible|on-screen|unit UNIT");
     const admob::BannerStatus s = Network(r).Inspect(*view);
     const bool exists = static_cast<bool>(*view) && !s.destroyed;
     detail = exists ? fmt::format("view of {}{}{}", s.unitId, s.visible ? ", visible" : ", hidden", s.loaded ? ", loaded" : ", not loaded")
@@ -325,7 +325,7 @@ void RegisterAdsSteps(ScenarioRunner& runner) {
     if (what == "visible") return exists && s.visible;
     if (what == "on-screen") return exists && s.OnScreen();
     if (what == "unit") return exists && s.unitId == Arg(w, i, 3);
-    return detail = "unknown banner state '" + what + "'", false;
+    return r.Malformed(detail, "unknown banner state '" + what + "'");
   });
 
   // What a reward did: the boy (the registry's second player object) stands within METRES
@@ -334,7 +334,7 @@ void RegisterAdsSteps(ScenarioRunner& runner) {
     engine::GameObject* target = r.FindObject(Arg(w, i, 1));
     if (!target) return detail = "no object '" + Arg(w, i, 1) + "'", false;
     double metres = 0.5;
-    if (!Arg(w, i, 2).empty() && !ParseSeconds(Arg(w, i, 2), metres)) return detail = "boy-near OBJECT [METRES]", false;
+    if (!Arg(w, i, 2).empty() && !ParseSeconds(Arg(w, i, 2), metres)) return r.Malformed(detail, "boy-near OBJECT [METRES]");
     ReferenceManager* registry = ReferenceManager::Instance.Get();
     engine::GameObject* boy = registry && registry->playerObject.size() >= 2 ? registry->playerObject[1].Get() : nullptr;
     if (!boy) return detail = "no boy", false;
@@ -351,7 +351,7 @@ void RegisterAdsSteps(ScenarioRunner& runner) {
     detail = held ? (showable ? "held, showable" : "held, not showable") : "none held";
     if (Arg(w, i, 1) == "held") return held;
     if (Arg(w, i, 1) == "showable") return showable;
-    return detail = "app-open held|showable", false;
+    return r.Malformed(detail, "app-open held|showable");
   });
 }
 

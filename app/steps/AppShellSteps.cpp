@@ -25,19 +25,19 @@ void RegisterAppShellSteps(ScenarioRunner& runner) {
     return error.empty() ? true : r.Fail(step, error);
   });
 
-  runner.AddCondition("screen", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+  runner.AddCondition("screen", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const std::string name = i + 1 < w.size() ? w[i + 1] : std::string();
     const auto wanted = EnumValue<CanvasStats>(name);
-    if (!wanted) return detail = "unknown screen '" + name + "'", false;
+    if (!wanted) return r.Malformed(detail, "unknown screen '" + name + "'");
     if (!CanvasScriptSplash::instance) return detail = "no splash canvas", false;
     const CanvasStats shown = CanvasScriptSplash::instance->currentStats;
     detail = "screen " + EnumName(shown);
     return shown == *wanted;
   });
 
-  runner.AddCondition("level", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+  runner.AddCondition("level", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     int wanted = 0;
-    if (i + 1 >= w.size() || !ParseInt(w[i + 1], wanted)) return detail = "level needs a number", false;
+    if (i + 1 >= w.size() || !ParseInt(w[i + 1], wanted)) return r.Malformed(detail, "level needs a number");
     if (!SaveAndLoadSystem::Instance) return detail = "no save service", false;
     const int level = SaveAndLoadSystem::Instance->saveData.currentLevel;
     detail = fmt::format("level {}", level);
@@ -45,9 +45,9 @@ void RegisterAppShellSteps(ScenarioRunner& runner) {
   });
 
   // muted SFX|Background: the sound service's switch of that type is on.
-  runner.AddCondition("muted", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+  runner.AddCondition("muted", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto type = EnumValue<Quillmere::SoundType>(Arg(w, i, 1));
-    if (!type) return detail = "muted SFX|Background", false;
+    if (!type) return r.Malformed(detail, "muted SFX|Background");
     Quillmere::SoundManager* service = Quillmere::SoundManager::instance.Get();
     if (!service) return detail = "no sound service", false;
     const bool muted = *type == Quillmere::SoundType::SFX ? service->IsSFXMuted() : service->IsBGMuted();

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -22,6 +24,35 @@ namespace runner {
 namespace {
 
 constexpr double kDefaultWaitTimeout = 30.0;
+// The longest `log-match` pattern (far beyond any a scenario needs).
+constexpr std::size_t kMaxPatternLength = 1024;
+
+// Why the regular expression library cannot be given this pattern, or "". It compiles by
+// recursion (a long pattern of nested groups overflows the stack), and it reads the number
+// of a repetition count ("{n,m}") or a back-reference ("\n") into a long without a check
+// (twenty digits overflow it): such numbers may have at most six digits, which is beyond
+// what the library's limit of states lets a pattern repeat anyway.
+std::string UnsafePattern(std::string_view pattern) {
+  if (pattern.size() > kMaxPatternLength) return fmt::format("longer than {} characters", kMaxPatternLength);
+  constexpr std::size_t kMaxDigits = 6;
+  auto digitsAt = [&](std::size_t i) {
+    std::size_t n = 0;
+    while (i + n < pattern.size() && pattern[i + n] >= '0' && pattern[i + n] <= '9') ++n;
+    return n;
+  };
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\') {
+      if (digitsAt(i + 1) > kMaxDigits) return "a back-reference of more than six digits";
+      ++i;
+    } else if (pattern[i] == '{') {
+      for (std::size_t k = i + 1; k < pattern.size() && pattern[k] != '}'; ++k) {
+        if (digitsAt(k) > kMaxDigits) return "a repetition count of more than six digits";
+        if (pattern[k] != ',' && (pattern[k] < '0' || pattern[k] > '9')) break;
+      }
+    }
+  }
+  return {};
+}
 
 
 std::string LabelTextOf(engine::GameObject& object) {
@@ -233,6 +264,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
     auto& scenes = r.World().Scenes();
     int wanted = -1;
     if (!ParseInt(Arg(w, i, 1), wanted)) wanted = scenes.BuildIndexOf(Arg(w, i, 1));
+    if (wanted < 0) return r.Malformed(detail, "no scene '" + Arg(w, i, 1) + "' in the build list");
     const int active = scenes.ActiveSceneIndex();
     detail = fmt::format("scene {}", active);
     return active == wanted && wanted >= 0;
@@ -255,7 +287,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("log-count", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     int wanted = 0;
-    if (!ParseInt(Arg(w, i, 2), wanted)) return detail = "log-count \"LINE\" N", false;
+    if (!ParseInt(Arg(w, i, 2), wanted)) return r.Malformed(detail, "log-count \"LINE\" N");
     int count = 0;
     for (const auto& line : r.LogLines()) count += line == Arg(w, i, 1) ? 1 : 0;
     detail = fmt::format("{} time(s)", count);
@@ -263,11 +295,12 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
   });
 
   runner.AddCondition("log-match", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+    if (const std::string unsafe = UnsafePattern(Arg(w, i, 1)); !unsafe.empty()) return r.Malformed(detail, "bad pattern: " + unsafe);
     std::regex pattern;
     try {
       pattern = std::regex(Arg(w, i, 1), std::regex::ECMAScript);
     } catch (const std::regex_error& e) {
-      return detail = fmt::format("bad pattern: {}", e.what()), false;
+      return r.Malformed(detail, fmt::format("bad pattern: {}", e.what()));
     }
     for (const auto& line : r.LogLines())
       if (std::regex_search(line, pattern)) return detail = "matched: " + line, true;
@@ -277,7 +310,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("time-scale", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     double wanted = 0;
-    if (!ParseNumber(Arg(w, i, 1), wanted)) return detail = "time-scale needs a number", false;
+    if (!ParseNumber(Arg(w, i, 1), wanted)) return r.Malformed(detail, "time-scale needs a number");
     const float scale = r.World().GetTime().GetTimeScale();
     detail = fmt::format("time scale {}", scale);
     return std::abs(scale - wanted) <= 1e-6;
@@ -285,7 +318,7 @@ void RegisterCoreSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("pref-int", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     int wanted = 0;
-    if (!ParseInt(Arg(w, i, 2), wanted)) return detail = "pref-int KEY N", false;
+    if (!ParseInt(Arg(w, i, 2), wanted)) return r.Malformed(detail, "pref-int KEY N");
     auto& prefs = r.World().GetSystem<engine::Preferences>();
     if (!prefs.HasKey(Arg(w, i, 1))) return detail = "nothing stored", false;
     const int value = prefs.GetInt(Arg(w, i, 1));

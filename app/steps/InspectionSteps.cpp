@@ -16,6 +16,7 @@
 #include "ScenarioRunner.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
@@ -61,8 +62,9 @@ std::vector<engine::Component*> ComponentsOf(engine::GameObject& object, const s
 // A value as written in a scenario: JSON when it reads as JSON (numbers, true, false,
 // null, lists), else a text.
 engine::Json ValueFromText(const std::string& text) {
-  engine::Json parsed = engine::Json::parse(text, nullptr, false);
-  return parsed.is_discarded() ? engine::Json(text) : parsed;
+  std::string error;
+  std::optional<engine::Json> parsed = engine::ParseJson(text, error);
+  return parsed ? std::move(*parsed) : engine::Json(text);
 }
 
 // Whether a field's value matches the expected text: numbers within the tolerance, lists
@@ -223,12 +225,12 @@ void RegisterInspectionSteps(ScenarioRunner& runner) {
   });
 
   // field OBJECT Type.field VALUE [TOLERANCE]
-  runner.AddCondition("field", OnObject([](ScenarioRunner&, engine::GameObject& object, const std::vector<std::string>& w, std::size_t i,
+  runner.AddCondition("field", OnObject([](ScenarioRunner& r, engine::GameObject& object, const std::vector<std::string>& w, std::size_t i,
                                            std::string& detail) {
                         FieldTarget target = FindField(object, Arg(w, i, 2), detail);
                         if (!target.field) return false;
                         double tolerance = kDefaultTolerance;
-                        if (!Arg(w, i, 4).empty() && !ParseSeconds(Arg(w, i, 4), tolerance)) return detail = "the tolerance must be a number", false;
+                        if (!Arg(w, i, 4).empty() && !ParseSeconds(Arg(w, i, 4), tolerance)) return r.Malformed(detail, "the tolerance must be a number");
                         const engine::Json actual = target.field->write(target.component->GetTypeInfo()->FromComponent(target.component));
                         detail = fmt::format("{} is {}", Arg(w, i, 2), actual.dump());
                         return Matches(actual, ValueFromText(Arg(w, i, 3)), Arg(w, i, 3), tolerance);
@@ -245,11 +247,11 @@ void RegisterInspectionSteps(ScenarioRunner& runner) {
                         return false;
                       }));
 
-  auto pose = [](ScenarioRunner&, engine::GameObject& object, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+  auto pose = [](ScenarioRunner& r, engine::GameObject& object, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const std::string& kind = w[i];
     glm::vec3 wanted{0.0f};
     double tolerance = kind == "rotation" ? kDefaultAngleTolerance : kDefaultTolerance;
-    if (!ParseVector(w, i, 2, wanted, tolerance)) return detail = kind + " OBJECT X Y Z [TOLERANCE]", false;
+    if (!ParseVector(w, i, 2, wanted, tolerance)) return r.Malformed(detail, kind + " OBJECT X Y Z [TOLERANCE]");
     const engine::Transform& t = object.GetTransform();
     if (kind == "rotation") {
       const glm::quat actual = t.GetRotation();
@@ -266,11 +268,11 @@ void RegisterInspectionSteps(ScenarioRunner& runner) {
   runner.AddCondition("scale", OnObject(pose));
 
   // yaw OBJECT DEGREES [TOLERANCE]: the world heading of the object's forward axis.
-  runner.AddCondition("yaw", OnObject([](ScenarioRunner&, engine::GameObject& object, const std::vector<std::string>& w, std::size_t i,
+  runner.AddCondition("yaw", OnObject([](ScenarioRunner& r, engine::GameObject& object, const std::vector<std::string>& w, std::size_t i,
                                          std::string& detail) {
                         double wanted = 0, tolerance = kDefaultAngleTolerance;
                         if (!ParseNumber(Arg(w, i, 2), wanted) || (!Arg(w, i, 3).empty() && !ParseSeconds(Arg(w, i, 3), tolerance)))
-                          return detail = "yaw OBJECT DEGREES [TOLERANCE]", false;
+                          return r.Malformed(detail, "yaw OBJECT DEGREES [TOLERANCE]");
                         const double yaw = WorldYaw(object.GetTransform());
                         detail = fmt::format("yaw {:.4f}", yaw);
                         return AngleBetween(yaw, wanted) <= tolerance;
@@ -298,7 +300,7 @@ void RegisterInspectionSteps(ScenarioRunner& runner) {
     if (!material) return detail = "no material '" + Arg(w, i, 1) + "'", false;
     double wanted = 0, tolerance = kDefaultTolerance;
     if (!ParseNumber(Arg(w, i, 3), wanted) || (!Arg(w, i, 4).empty() && !ParseSeconds(Arg(w, i, 4), tolerance)))
-      return detail = "material NAME PROPERTY VALUE [TOLERANCE]", false;
+      return r.Malformed(detail, "material NAME PROPERTY VALUE [TOLERANCE]");
     if (!material->HasProperty(Arg(w, i, 2))) return detail = material->name + " has no property '" + Arg(w, i, 2) + "'", false;
     const float value = material->GetFloat(Arg(w, i, 2));
     detail = fmt::format("{}.{} is {}", material->name, Arg(w, i, 2), value);

@@ -63,9 +63,9 @@ void RegisterLevelPlaySteps(ScenarioRunner& runner) {
   runner.AddStep("head-to", move);
   runner.AddStep("look-at", move);
 
-  runner.AddCondition("panel", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+  runner.AddCondition("panel", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto wanted = EnumValue<CanvasStates>(Arg(w, i, 1));
-    if (!wanted) return detail = "unknown panel '" + Arg(w, i, 1) + "'", false;
+    if (!wanted) return r.Malformed(detail, "unknown panel '" + Arg(w, i, 1) + "'");
     ReferenceManager* registry = ReferenceManager::Instance.Get();
     if (!registry || !registry->gamePlayCanvasManager) return detail = "no in-level canvas", false;
     const CanvasStates shown = registry->gamePlayCanvasManager->currentState;
@@ -73,9 +73,9 @@ void RegisterLevelPlaySteps(ScenarioRunner& runner) {
     return shown == *wanted;
   });
 
-  runner.AddCondition("objective", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+  runner.AddCondition("objective", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     int wanted = 0;
-    if (!ParseInt(Arg(w, i, 1), wanted)) return detail = "objective needs a number", false;
+    if (!ParseInt(Arg(w, i, 1), wanted)) return r.Malformed(detail, "objective needs a number");
     if (!ReferenceManager::CurrentLevelScript) return detail = "no level is running", false;
     const int index = ReferenceManager::CurrentLevelScript->currentObjectiveIndex;
     detail = fmt::format("objective {}", index);

@@ -150,10 +150,10 @@ void RegisterMaxSteps(ScenarioRunner& runner) {
     return true;
   });
 
-  runner.AddCondition("max-retry", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+  runner.AddCondition("max-retry", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto format = engine::services::max::FormatFromString(Arg(w, i, 1));
     int wanted = 0;
-    if (!format || !ParseInt(Arg(w, i, 2), wanted)) return detail = "max-retry interstitial|rewarded N", false;
+    if (!format || !ParseInt(Arg(w, i, 2), wanted)) return r.Malformed(detail, "max-retry interstitial|rewarded N");
     AppLovinMax* driver = AppLovinMax::Instance.Get();
     if (!driver) return detail = "no second ad SDK driver", false;
     const int count = *format == MaxAdFormat::Interstitial ? driver->InterstitialRetryAttempt() : driver->RewardedRetryAttempt();
@@ -165,7 +165,7 @@ void RegisterMaxSteps(ScenarioRunner& runner) {
     const auto format = engine::services::max::FormatFromString(Arg(w, i, 1));
     double wanted = 0;
     const bool none = Arg(w, i, 2) == "none";
-    if (!format || (!none && !ParseSeconds(Arg(w, i, 2), wanted))) return detail = "max-next-load interstitial|rewarded SECONDS|none", false;
+    if (!format || (!none && !ParseSeconds(Arg(w, i, 2), wanted))) return r.Malformed(detail, "max-next-load interstitial|rewarded SECONDS|none");
     AppLovinMax* driver = AppLovinMax::Instance.Get();
     if (!driver) return detail = "no second ad SDK driver", false;
     const auto& scheduled = *format == MaxAdFormat::Interstitial ? driver->ScheduledInterstitialLoad() : driver->ScheduledRewardedLoad();
@@ -180,7 +180,7 @@ void RegisterMaxSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("max-showing", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto format = engine::services::max::FormatFromString(Arg(w, i, 1));
-    if (!format) return detail = "max-showing interstitial|rewarded", false;
+    if (!format) return r.Malformed(detail, "max-showing interstitial|rewarded");
     const bool showing = MaxSdkDriver::Of(r.World()).IsShowing(*format);
     detail = fmt::format("no {} ad of the second SDK is showing", ToString(*format));
     return showing;
@@ -188,7 +188,7 @@ void RegisterMaxSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("max-ready", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto format = engine::services::max::FormatFromString(Arg(w, i, 1));
-    if (!format) return detail = "max-ready interstitial|rewarded", false;
+    if (!format) return r.Malformed(detail, "max-ready interstitial|rewarded");
     const std::string* unit = UnitOf(*format);
     if (!unit) return detail = "no second ad SDK driver", false;
     auto& sdk = MaxSdk::Of(r.World());

@@ -12,6 +12,7 @@
 
 #include "EnumNames.h"
 #include "ScenarioRunner.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/device/Files.h"
@@ -88,10 +89,11 @@ std::string Describe(const engine::services::SecondaryEvent& e) {
 bool EditDocument(ScenarioRunner& r, const ScenarioStep& step, const std::function<void(nlohmann::json&)>& edit) {
   const auto file = r.World().DataDir() / kScenarioDocument;
   const auto base = engine::files::Exists(file) ? file : r.World().AssetsDir() / engine::services::kDefaultRemoteConfigSource;
-  nlohmann::json document = nlohmann::json::parse(engine::files::ReadAllText(base).value_or(""), nullptr, false);
-  if (!document.is_object()) return r.Fail(step, "cannot read the configuration document " + base.string());
-  edit(document);
-  const std::string error = engine::files::WriteAllTextAtomic(file, document.dump(2));
+  std::string problem;
+  std::optional<nlohmann::json> document = engine::ReadJsonFile(base, problem);
+  if (!document || !document->is_object()) return r.Fail(step, "cannot read the configuration document " + base.string());
+  edit(*document);
+  const std::string error = engine::files::WriteAllTextAtomic(file, document->dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
   if (!error.empty()) return r.Fail(step, error);
   engine::services::RemoteConfigDriver(r.World()).SetSource(file.string());
   return true;
@@ -187,9 +189,9 @@ void RegisterRemoteConfigSteps(ScenarioRunner& runner) {
     return true;
   });
 
-  runner.AddCondition("config", [](ScenarioRunner&, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
+  runner.AddCondition("config", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     const auto it = ConfigFields().find(Word(w, i, 1));
-    if (it == ConfigFields().end()) return detail = "no configuration field '" + Word(w, i, 1) + "'", false;
+    if (it == ConfigFields().end()) return r.Malformed(detail, "no configuration field '" + Word(w, i, 1) + "'");
     const std::string value = it->second();
     detail = fmt::format("{} is \"{}\"", it->first, value);
     if (it->first == "adPriority" && Word(w, i, 2) == std::to_string(static_cast<int>(GlobalConstant::adPriority))) return true;
@@ -233,7 +235,7 @@ void RegisterRemoteConfigSteps(ScenarioRunner& runner) {
 
   runner.AddCondition("analytics-progression", [](ScenarioRunner& r, const std::vector<std::string>& w, std::size_t i, std::string& detail) {
     int status = 0;
-    if (!ParseInt(Word(w, i, 1), status)) return detail = "analytics-progression STATUS TEXT", false;
+    if (!ParseInt(Word(w, i, 1), status)) return r.Malformed(detail, "analytics-progression STATUS TEXT");
     for (const auto& e : r.World().GetSystem<SecondaryAnalytics>().Events())
       if (e.kind == engine::services::SecondaryEvent::Kind::Progression && e.status == status && e.progression == Word(w, i, 2))
         return true;

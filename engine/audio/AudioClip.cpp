@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "engine/core/Check.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -56,16 +57,13 @@ std::vector<std::string> AudioClipLibrary::Names() {
 
 bool AudioClipLibrary::LoadFile(const std::filesystem::path& file, bool keepExisting) {
   const std::string shown = file.string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error(fmt::format("{}: cannot read the clip list", shown));
+  std::string error;
+  const std::optional<Json> document = ReadJsonFile(file, error);
+  if (!document) {
+    Log::Error(error == "cannot be opened" ? fmt::format("{}: cannot read the clip list", shown) : fmt::format("{}: not valid JSON ({})", shown, error));
     return false;
   }
-  const Json doc = Json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    Log::Error(fmt::format("{}: not valid JSON", shown));
-    return false;
-  }
+  const Json& doc = *document;
   if (!doc.is_object() || !doc.contains("clips") || !doc["clips"].is_array()) {
     Log::Error(fmt::format("{}: expected {{\"clips\": [...]}}", shown));
     return false;

@@ -238,8 +238,12 @@ glm::vec3 FirstPersonController::MoveBody(const glm::vec3& offset) {
   }
 
   // Off any mesh: sub-steps no longer than half the radius, so that thin walls hold.
+  // At most kMaxSubSteps (a move of a huge or non-finite length, from a huge speed, takes
+  // longer sub-steps rather than billions of them, and never reaches an int overflow).
+  constexpr int kMaxSubSteps = 256;
   const float length = glm::length(offset);
-  const int steps = std::max(1, static_cast<int>(std::ceil(length / std::max(radius * 0.5f, kEpsilon))));
+  const float subSteps = std::ceil(length / std::max(radius * 0.5f, kEpsilon));
+  const int steps = !(subSteps > 1.0f) ? 1 : subSteps >= static_cast<float>(kMaxSubSteps) ? kMaxSubSteps : static_cast<int>(subSteps);
   glm::vec3 position = from;
   for (int i = 0; i < steps; ++i) position = ResolveCollisions(position + offset / static_cast<float>(steps));
   body.SetPosition(position);

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/JsonText.h"
 
 namespace engine::detail {
 
@@ -29,8 +30,9 @@ Json ArgumentJson(const std::string& text) {
   if constexpr (std::is_same_v<A, std::string>) {
     return Json(text);
   } else {
-    Json parsed = Json::parse(text, nullptr, false);
-    return parsed.is_discarded() ? Json(text) : parsed;
+    std::string error;
+    std::optional<Json> parsed = ParseJson(text, error);
+    return parsed ? std::move(*parsed) : Json(text);
   }
 }
 

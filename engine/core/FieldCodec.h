@@ -4,6 +4,9 @@
 // Modules add kinds by specialising FieldCodec (sprites, clips, layer masks, ...).
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -38,6 +41,60 @@ struct PlainCodec {
 namespace detail {
 std::string JsonTypeName(const Json& j);
 [[noreturn]] void ThrowExpected(std::string_view what, const Json& got);
+// "expected <what>, got <the value>": for a number of the right kind but out of range.
+[[noreturn]] void ThrowOutOfRange(std::string_view what, const Json& got);
+
+// A JSON number as a whole number of type T; nullopt when it is not a number, has a
+// fraction or lies outside T's range (never a conversion that wraps or is undefined).
+template <class T>
+std::optional<T> WholeNumberOf(const Json& j) {
+  using Limits = std::numeric_limits<T>;
+  if (j.is_number_unsigned()) {
+    const std::uint64_t v = j.get<std::uint64_t>();
+    if (v <= static_cast<std::uint64_t>(Limits::max())) return static_cast<T>(v);
+  } else if (j.is_number_integer()) {
+    const std::int64_t v = j.get<std::int64_t>();
+    if constexpr (std::is_signed_v<T>) {
+      if (v >= static_cast<std::int64_t>(Limits::min()) && v <= static_cast<std::int64_t>(Limits::max())) return static_cast<T>(v);
+    } else {
+      if (v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(Limits::max())) return static_cast<T>(v);
+    }
+  } else if (j.is_number_float()) {
+    const double v = j.get<double>();
+    // T's range is [min, 2^digits); both ends are exact in a double.
+    if (std::isfinite(v) && std::floor(v) == v && v >= static_cast<double>(Limits::min()) && v < std::ldexp(1.0, Limits::digits))
+      return static_cast<T>(v);
+  }
+  return std::nullopt;
+}
+
+// A JSON number as a finite value of the floating-point type T; nullopt when it is not a
+// number or lies beyond T's range (1e39 is beyond a float's).
+template <class T>
+std::optional<T> FiniteNumberOf(const Json& j) {
+  if (!j.is_number()) return std::nullopt;
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max())) return std::nullopt;
+  return static_cast<T>(v);
+}
+
+// Reads a whole-number field; throws FieldError naming the range when it does not fit.
+template <class T>
+T ReadWholeNumber(const Json& j) {
+  if (const auto v = WholeNumberOf<T>(j)) return *v;
+  if (!j.is_number() || (j.is_number_float() && std::floor(j.get<double>()) != j.get<double>())) ThrowExpected("a whole number", j);
+  ThrowOutOfRange("a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                      std::to_string(std::numeric_limits<T>::max()),
+                  j);
+}
+
+// Reads a number field of a floating-point type; throws FieldError beyond its range.
+template <class T>
+T ReadFiniteNumber(const Json& j) {
+  if (!j.is_number()) ThrowExpected("a number", j);
+  if (const auto v = FiniteNumberOf<T>(j)) return *v;
+  ThrowOutOfRange(sizeof(T) == sizeof(float) ? "a number within the range of a float" : "a finite number", j);
+}
 // A registered type's name, or the C++ name.
 std::string TypeNameOf(const std::type_info& type);
 // "path" or "path:Type" split at the last ':'.
@@ -49,7 +106,9 @@ Component& FindComponentForRef(GameObject& object, std::string_view typeName, co
 std::string PathOfObject(const GameObject& object);
 std::string PathOfComponent(const Component& component);
 Json EnumToJson(const std::type_info& type, long long value);
-long long EnumFromJson(const std::type_info& type, const Json& j);
+// An enum's value from its name or its number; a number must lie within [lowest, highest]
+// (the range of the enum's underlying type).
+long long EnumFromJson(const std::type_info& type, const Json& j, long long lowest, long long highest);
 }  // namespace detail
 
 template <>
@@ -65,25 +124,14 @@ struct FieldCodec<bool> : PlainCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : PlainCodec<T> {
   static std::string_view Kind() { return "int"; }
-  static void Read(const Json& j, T& out, ReadContext&) {
-    if (j.is_number_integer()) {
-      out = j.get<T>();
-    } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-      out = static_cast<T>(j.get<double>());
-    } else {
-      detail::ThrowExpected("a whole number", j);
-    }
-  }
+  static void Read(const Json& j, T& out, ReadContext&) { out = detail::ReadWholeNumber<T>(j); }
   static Json Write(const T& v) { return v; }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCodec<T> {
   static std::string_view Kind() { return "float"; }
-  static void Read(const Json& j, T& out, ReadContext&) {
-    if (!j.is_number()) detail::ThrowExpected("a number", j);
-    out = j.get<T>();
-  }
+  static void Read(const Json& j, T& out, ReadContext&) { out = detail::ReadFiniteNumber<T>(j); }
   static Json Write(const T& v) { return v; }
 };
 
@@ -107,8 +155,9 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> : PlainCodec<glm::vec<N, fl
   static void Read(const Json& j, V& out, ReadContext&) {
     if (!j.is_array() || j.size() != static_cast<std::size_t>(N)) detail::ThrowExpected("a list of " + std::to_string(N) + " numbers", j);
     for (glm::length_t i = 0; i < N; ++i) {
-      if (!j[static_cast<std::size_t>(i)].is_number()) detail::ThrowExpected("a list of numbers", j);
-      out[i] = j[static_cast<std::size_t>(i)].get<float>();
+      const Json& e = j[static_cast<std::size_t>(i)];
+      if (!e.is_number()) detail::ThrowExpected("a list of numbers", j);
+      out[i] = detail::ReadFiniteNumber<float>(e);
     }
   }
   static Json Write(const V& v) {
@@ -133,7 +182,15 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
     static const std::string kind = "enum:" + detail::TypeNameOf(typeid(E));
     return kind;
   }
-  static void Read(const Json& j, E& out, ReadContext&) { out = static_cast<E>(detail::EnumFromJson(typeid(E), j)); }
+  static void Read(const Json& j, E& out, ReadContext&) {
+    using U = std::underlying_type_t<E>;
+    constexpr long long lowest = static_cast<long long>(std::numeric_limits<U>::min());
+    constexpr long long highest = static_cast<unsigned long long>(std::numeric_limits<U>::max()) >
+                                          static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                                      ? std::numeric_limits<long long>::max()
+                                      : static_cast<long long>(std::numeric_limits<U>::max());
+    out = static_cast<E>(static_cast<U>(detail::EnumFromJson(typeid(E), j, lowest, highest)));
+  }
   static Json Write(const E& v) { return detail::EnumToJson(typeid(E), static_cast<long long>(v)); }
 };
 

@@ -1,9 +1,11 @@
 #include "engine/core/Layers.h"
 
-#include <fstream>
+#include <charconv>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -34,19 +36,19 @@ void LayerTable::SetName(int layer, std::string name) {
 }
 
 bool LayerTable::LoadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return false;
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object()) {
-    Log::Error("layers file '" + file.string() + "' is not a JSON object");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return false;
+  std::string error;
+  const std::optional<nlohmann::json> document = ReadJsonFile(file, error);
+  if (!document || !document->is_object()) {
+    Log::Error("layers file '" + file.string() + "' is not a JSON object" + (document ? "" : " (" + error + ")"));
     return false;
   }
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& [key, value] : document->items()) {
+    // The key is the layer's number, 0 to 31, written plainly ("8"; not "8x", " 8" or "4294967304").
     int layer = -1;
-    try {
-      layer = std::stoi(key);
-    } catch (...) {
-    }
+    const auto [end, status] = std::from_chars(key.data(), key.data() + key.size(), layer);
+    if (status != std::errc() || end != key.data() + key.size()) layer = -1;
     if (layer < 0 || layer > 31 || !value.is_string()) {
       Log::Error("layers file '" + file.string() + "': bad entry '" + key + "'");
       continue;

@@ -1,20 +1,18 @@
 #include "engine/core/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include <fmt/format.h>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 
 namespace engine {
 namespace {
-
-constexpr int kMaxIncludeDepth = 16;
 
 const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
 
@@ -48,62 +46,120 @@ void SceneLoader::Fail(const std::string& file, const std::string& place, const 
 }
 
 Json SceneLoader::ReadFile(const std::filesystem::path& path, const std::string& shownName) const {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(shownName, "", "cannot be opened");
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    Fail(shownName, "", fmt::format("not valid JSON ({})", e.what()));
+  std::string error;
+  std::optional<Json> document = ReadJsonFile(path, error);
+  if (!document) Fail(shownName, "", error == "cannot be opened" ? error : fmt::format("not valid JSON ({})", error));
+  return std::move(*document);
+}
+
+const Json& SceneLoader::IncludedObjects(const std::string& included) {
+  auto it = included_.find(included);
+  if (it == included_.end()) {
+    Json content = ReadFile(scenesDir_ / included, included);
+    if (!content.is_object() || !content.contains("objects")) Fail(included, "", "expected an object with a list \"objects\"");
+    it = included_.emplace(included, std::move(content)).first;
   }
+  return it->second["objects"];
+}
+
+SceneLoader::Extent SceneLoader::Measure(const Json& list, const std::string& file, int includeDepth, int objectDepth) {
+  Extent extent;
+  if (!list.is_array()) return extent;  // the load reports it, with the place
+  auto add = [&](std::uint64_t parts) {
+    extent.parts += parts;
+    if (extent.parts > kMaxSceneParts)
+      Fail(file, "", fmt::format("the scene expands to more than {} objects, components and includes", kMaxSceneParts));
+  };
+  auto nest = [&](int depth) {
+    if (objectDepth - 1 + depth > kMaxObjectDepth)
+      Fail(file, "", fmt::format("objects nest deeper than {} (through children and includes)", kMaxObjectDepth));
+    extent.depth = std::max(extent.depth, depth);
+  };
+  for (const Json& entry : list) {
+    if (!entry.is_object()) continue;
+    if (entry.contains("include")) {
+      add(1);
+      if (entry.size() != 1 || !entry["include"].is_string()) continue;
+      if (includeDepth >= kMaxIncludeDepth) Fail(file, "", "includes nest too deep");
+      const std::string included = entry["include"].get<std::string>();
+      Extent inner;
+      if (auto known = measured_.find(included); known != measured_.end()) {
+        inner = known->second;
+      } else {
+        inner = Measure(IncludedObjects(included), included, includeDepth + 1, objectDepth);
+        measured_[included] = inner;
+      }
+      add(inner.parts);
+      nest(inner.depth);
+      continue;
+    }
+    add(1);
+    nest(1);
+    if (const auto components = entry.find("components"); components != entry.end() && components->is_array()) add(components->size());
+    if (const auto children = entry.find("children"); children != entry.end()) {
+      const Extent inner = Measure(*children, file, includeDepth, objectDepth + 1);
+      add(inner.parts);
+      nest(1 + inner.depth);
+    }
+  }
+  return extent;
 }
 
 std::vector<GameObject*> SceneLoader::Load(const std::filesystem::path& file) {
   const std::string shown = file.filename().string();
-  const Json root = ReadFile(file, shown);
-  if (!root.is_object() || !root.contains("objects")) Fail(shown, "", "expected an object with a list \"objects\"");
-  for (const auto& [key, value] : root.items())
-    if (key != "objects" && key != "name") Fail(shown, "", fmt::format("unknown member '{}'", key));
-  LoadList(root["objects"], nullptr, shown, 0);
-  // References resolve once every object exists.
-  for (Deferred& d : deferred_) {
-    self_ = d.self;
-    try {
-      d.resolve();
-    } catch (const FieldError& e) {
-      Fail(d.file, d.place, e.what());
+  try {
+    const Json root = ReadFile(file, shown);
+    if (!root.is_object() || !root.contains("objects")) Fail(shown, "", "expected an object with a list \"objects\"");
+    for (const auto& [key, value] : root.items())
+      if (key != "objects" && key != "name") Fail(shown, "", fmt::format("unknown member '{}'", key));
+    // The whole expansion is measured before anything is built.
+    Measure(root["objects"], shown, 0, 1);
+    LoadList(root["objects"], nullptr, shown, 0, 1);
+    // References resolve once every object exists.
+    for (Deferred& d : deferred_) {
+      self_ = d.self;
+      currentFile_ = d.file;
+      currentPlace_ = d.place;
+      try {
+        d.resolve();
+      } catch (const FieldError& e) {
+        Fail(d.file, d.place, e.what());
+      }
     }
+  } catch (const Json::exception& e) {
+    // A conversion of the JSON library that a check above missed: still this file's error.
+    Fail(currentFile_.empty() ? shown : currentFile_, currentPlace_, e.what());
   }
   deferred_.clear();
   return roots_;
 }
 
-void SceneLoader::LoadList(const Json& list, Transform* parent, const std::string& file, int depth) {
+void SceneLoader::LoadList(const Json& list, Transform* parent, const std::string& file, int includeDepth, int objectDepth) {
   if (!list.is_array()) Fail(file, parent ? fmt::format("object '{}'", parent->GetGameObject().Path()) : "", "expected a list of objects");
   for (const Json& entry : list) {
     if (entry.is_object() && entry.contains("include")) {
       if (entry.size() != 1 || !entry["include"].is_string()) Fail(file, "", "an include entry holds only \"include\": file name");
-      if (depth >= kMaxIncludeDepth) Fail(file, "", "includes nest too deep");
+      if (includeDepth >= kMaxIncludeDepth) Fail(file, "", "includes nest too deep");
       const std::string included = entry["include"].get<std::string>();
-      const std::filesystem::path path = scenesDir_ / included;
-      const Json content = ReadFile(path, included);
-      if (!content.is_object() || !content.contains("objects")) Fail(included, "", "expected an object with a list \"objects\"");
-      LoadList(content["objects"], parent, included, depth + 1);
+      LoadList(IncludedObjects(included), parent, included, includeDepth + 1, objectDepth);
       continue;
     }
-    LoadObject(entry, parent, file, depth);
+    LoadObject(entry, parent, file, includeDepth, objectDepth);
   }
 }
 
-void SceneLoader::LoadObject(const Json& j, Transform* parent, const std::string& file, int depth) {
+void SceneLoader::LoadObject(const Json& j, Transform* parent, const std::string& file, int includeDepth, int objectDepth) {
   const std::string parentPath = parent ? parent->GetGameObject().Path() + "/" : "";
   if (!j.is_object()) Fail(file, parent ? fmt::format("children of '{}'", parent->GetGameObject().Path()) : "objects", "expected an object");
   if (!j.contains("name") || !j["name"].is_string()) Fail(file, parent ? fmt::format("a child of '{}'", parent->GetGameObject().Path()) : "a root object", "missing \"name\"");
   const std::string name = j["name"].get<std::string>();
   const std::string place = fmt::format("object '{}{}'", parentPath, name);
+  currentFile_ = file;
+  currentPlace_ = place;
   for (const auto& [key, value] : j.items())
     if (!IsObjectKey(key)) Fail(file, place, fmt::format("unknown member '{}'", key));
+  // Measured before the load; checked again so that no path recurses without bound.
+  if (objectDepth > kMaxObjectDepth) Fail(file, place, fmt::format("objects nest deeper than {}", kMaxObjectDepth));
 
   GameObject& object = host_.CreateDormantObject(name, parent, sceneId_);
   if (!parent) roots_.push_back(&object);
@@ -123,7 +179,7 @@ void SceneLoader::LoadObject(const Json& j, Transform* parent, const std::string
   if (j.contains("layer")) {
     const Json& l = j["layer"];
     int layer = -1;
-    if (l.is_number_integer()) layer = l.get<int>();
+    if (const auto number = detail::WholeNumberOf<int>(l)) layer = *number;
     if (l.is_string()) layer = host_.GetWorld().GetLayers().NameToLayer(l.get<std::string>());
     if (layer < 0 || layer > 31) Fail(file, place, fmt::format("'layer': {} is not a layer", l.dump()));
     object.SetLayer(layer);
@@ -144,7 +200,7 @@ void SceneLoader::LoadObject(const Json& j, Transform* parent, const std::string
     if (!j["components"].is_array()) Fail(file, place, "'components': expected a list");
     for (const Json& c : j["components"]) LoadComponent(c, object, file);
   }
-  if (j.contains("children")) LoadList(j["children"], &object.GetTransform(), file, depth);
+  if (j.contains("children")) LoadList(j["children"], &object.GetTransform(), file, includeDepth, objectDepth + 1);
 }
 
 void SceneLoader::LoadComponent(const Json& j, GameObject& object, const std::string& file) {

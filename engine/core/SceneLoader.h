@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,8 +33,18 @@ class SceneFileError : public std::runtime_error {
 //            "children": [object...]}
 //        or {"include": "other.json"}: the objects of another file (relative to the
 //            scenes folder) in its place.
+//
+// Limits, each a clear error before anything is built: includes nest at most
+// kMaxIncludeDepth deep, objects (through children and includes) at most kMaxObjectDepth,
+// and a scene expands to at most kMaxSceneParts objects, components and include entries
+// (files that include each other in a fan-out would otherwise multiply). Every file is
+// read once per load, however often it is included.
 class SceneLoader final : public ReadContext {
  public:
+  static constexpr int kMaxIncludeDepth = 16;
+  static constexpr int kMaxObjectDepth = 100;
+  static constexpr std::uint64_t kMaxSceneParts = 100000;
+
   SceneLoader(SceneHost& host, int sceneId, std::filesystem::path scenesDir);
 
   // The root objects in file order; throws SceneFileError. On error the objects built so
@@ -45,10 +57,19 @@ class SceneLoader final : public ReadContext {
   void Defer(std::function<void()> resolve) override;
 
  private:
-  void LoadList(const Json& list, Transform* parent, const std::string& file, int depth);
-  void LoadObject(const Json& j, Transform* parent, const std::string& file, int depth);
+  // What a list of objects expands to: objects, components and include entries, and how
+  // deep its objects nest (1: no children).
+  struct Extent {
+    std::uint64_t parts = 0;
+    int depth = 0;
+  };
+  Extent Measure(const Json& list, const std::string& file, int includeDepth, int objectDepth);
+  void LoadList(const Json& list, Transform* parent, const std::string& file, int includeDepth, int objectDepth);
+  void LoadObject(const Json& j, Transform* parent, const std::string& file, int includeDepth, int objectDepth);
   void LoadComponent(const Json& j, GameObject& object, const std::string& file);
   Json ReadFile(const std::filesystem::path& path, const std::string& shownName) const;
+  // The "objects" list of an included file, read on first use.
+  const Json& IncludedObjects(const std::string& included);
   [[noreturn]] void Fail(const std::string& file, const std::string& place, const std::string& message) const;
 
   struct Deferred {
@@ -66,6 +87,8 @@ class SceneLoader final : public ReadContext {
   GameObject* self_ = nullptr;
   std::string currentFile_;
   std::string currentPlace_;
+  std::map<std::string, Json> included_;      // each included file's document
+  std::map<std::string, Extent> measured_;    // each included file's extent
 };
 
 }  // namespace engine

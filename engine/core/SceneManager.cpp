@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <fstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -7,6 +6,7 @@
 #include "engine/core/SceneManager.h"
 
 #include "engine/core/Check.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
@@ -50,12 +50,13 @@ SceneManager::~SceneManager() = default;
 bool SceneManager::LoadBuildList() {
   buildListLoaded_ = true;
   const auto file = world_.AssetsDir() / "scenes" / "build.json";
-  std::ifstream in(file);
-  if (!in) {
-    Log::Error(fmt::format("build list '{}' cannot be opened", file.string()));
+  std::string error;
+  const std::optional<nlohmann::json> document = ReadJsonFile(file, error);
+  if (!document) {
+    Log::Error(fmt::format("build list '{}' {}", file.string(), error == "cannot be opened" ? error : "is not valid JSON (" + error + ")"));
     return false;
   }
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json& j = *document;
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
     Log::Error(fmt::format("build list '{}' is not {{\"scenes\": [...]}}", file.string()));
     return false;

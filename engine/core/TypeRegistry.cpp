@@ -134,6 +134,8 @@ void ThrowExpected(std::string_view what, const Json& got) {
   throw FieldError(fmt::format("expected {}, got {}", what, JsonTypeName(got)));
 }
 
+void ThrowOutOfRange(std::string_view what, const Json& got) { throw FieldError(fmt::format("expected {}, got {}", what, got.dump())); }
+
 std::string TypeNameOf(const std::type_info& type) {
   if (const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(type))) return info->Name();
   int status = 0;
@@ -176,9 +178,14 @@ Json EnumToJson(const std::type_info& type, long long value) {
   return value;
 }
 
-long long EnumFromJson(const std::type_info& type, const Json& j) {
+long long EnumFromJson(const std::type_info& type, const Json& j, long long lowest, long long highest) {
   const EnumInfo* info = TypeRegistry::Instance().FindEnum(type);
-  if (j.is_number_integer()) return j.get<long long>();
+  if (j.is_number_integer()) {
+    const auto v = WholeNumberOf<long long>(j);
+    if (!v || *v < lowest || *v > highest)
+      ThrowOutOfRange(fmt::format("a value of {} (a whole number from {} to {})", TypeNameOf(type), lowest, highest), j);
+    return *v;
+  }
   if (j.is_string()) {
     if (!info) throw FieldError(fmt::format("enum {} has no registered value names", TypeNameOf(type)));
     if (const long long* v = info->ValueOf(j.get<std::string>())) return *v;
@@ -222,13 +229,20 @@ void CloneStruct(const TypeInfo& info, const void* source, void* target, CloneCo
 
 void FieldCodec<glm::quat>::Read(const Json& j, glm::quat& out, ReadContext&) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) detail::ThrowExpected("Euler angles [x, y, z] or a quaternion [x, y, z, w]", j);
-  for (const auto& e : j)
-    if (!e.is_number()) detail::ThrowExpected("a list of numbers", j);
-  if (j.size() == 3) {
-    out = EulerToQuat({j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
-  } else {
-    out = glm::normalize(glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>()));
+  float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) detail::ThrowExpected("a list of numbers", j);
+    v[i] = detail::ReadFiniteNumber<float>(j[i]);
   }
+  if (j.size() == 3) {
+    out = EulerToQuat({v[0], v[1], v[2]});
+    return;
+  }
+  const glm::quat q(v[3], v[0], v[1], v[2]);
+  // A quaternion of length 0 (or one whose length overflows) has no direction.
+  const float length = glm::length(q);
+  if (!(length > 0.0f) || !std::isfinite(length)) throw FieldError("a quaternion [x, y, z, w] needs a finite length above 0, got " + j.dump());
+  out = q / length;
 }
 
 Json FieldCodec<glm::quat>::Write(const glm::quat& v) {

@@ -125,11 +125,20 @@ World& World::Current() {
 
 namespace {
 
-std::filesystem::path DefaultDataDir() {
+// Empty, with `error` set, when the environment names no folder and the system's
+// temporary folder is unusable.
+std::filesystem::path DefaultDataDir(std::string& error) {
   if (const char* d = std::getenv("QUILLMERE_DATA_DIR"); d && *d) return d;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "quillmere";
   if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local" / "share" / "quillmere";
-  return std::filesystem::temp_directory_path() / "quillmere";
+  std::error_code ec;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    error = "no data folder: QUILLMERE_DATA_DIR, XDG_DATA_HOME and HOME are unset and the temporary folder is unusable (" +
+            ec.message() + ")";
+    return {};
+  }
+  return tmp / "quillmere";
 }
 
 std::filesystem::path DefaultAssetsDir() {
@@ -160,10 +169,12 @@ World::World(WorldOptions options)
       objectSlots_(&detail::gWorlds[serial_ & detail::kWorldMask].objects),
       componentSlots_(&detail::gWorlds[serial_ & detail::kWorldMask].components) {
   if (options_.assetsDir.empty()) options_.assetsDir = DefaultAssetsDir();
-  if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
-  if (!(options_.fixedStep > 0.0)) {
+  std::string problem;
+  if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir(problem);
+  if (!(options_.fixedStep > 0.0)) problem = "the fixed step must be positive";
+  if (!problem.empty()) {
     detail::UnregisterWorld(serial_);
-    ThrowEngineError("the fixed step must be positive");
+    ThrowEngineError(problem);
   }
   layers_.LoadFile(options_.assetsDir / "settings" / "layers.json");
   scenes_ = std::make_unique<SceneManager>(static_cast<SceneHost&>(*this));

@@ -30,7 +30,9 @@ struct WorldOptions {
   // the QUILLMERE_ASSETS environment variable when set.
   std::filesystem::path assetsDir;
   // The app's persistent data folder. Defaults to QUILLMERE_DATA_DIR, else
-  // $XDG_DATA_HOME/quillmere, else ~/.local/share/quillmere.
+  // $XDG_DATA_HOME/quillmere, else ~/.local/share/quillmere, else quillmere in the
+  // system's temporary folder; when none of them can be had the world's constructor
+  // throws EngineError saying so.
   std::filesystem::path dataDir;
   // The duration of one frame for Step() without an argument.
   double fixedStep = 1.0 / 60.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,17 @@ class DeviceBackend {
   virtual void ShowToast(std::string_view text) = 0;
 };
 
+// Whether a text is an http or https address that is safe to hand to an opener. The one
+// rule of every backend (the device checks it before a backend hears of a request, and a
+// backend that starts something checks it again): at most kMaxWebAddressLength bytes; the
+// scheme http or https (any case) and "://"; a host of letters, digits, dots and hyphens
+// (not starting with a dot or a hyphen) or a bracketed IPv6 literal, with an optional port
+// of 1 to 65535; then only the printable ASCII characters an address may hold
+// (unreserved, sub-delimiters, ":@/?#" and %-escapes of two hex digits). No user name
+// before the host, no spaces, quotes, control characters or bytes beyond ASCII.
+inline constexpr std::size_t kMaxWebAddressLength = 2048;
+bool IsWebAddress(std::string_view url);
+
 // Nothing leaves the app: the backend of tests and the headless runner.
 class HeadlessDeviceBackend final : public DeviceBackend {
  public:
@@ -31,12 +43,18 @@ class HeadlessDeviceBackend final : public DeviceBackend {
   void ShowToast(std::string_view) override {}
 };
 
-// A desktop session: an address starts the desktop's opener (xdg-open, by argument vector,
-// no shell). Toasts are only logged (by the device).
+// A desktop session: an address starts the desktop's opener (xdg-open by default, found
+// on the PATH, by argument vector, no shell). The game never waits for the opener: it is
+// started and left running, and a thread of its own reaps it when it ends, so a slow
+// opener freezes nothing and leaves no zombie. Toasts are only logged (by the device).
 class DesktopDeviceBackend final : public DeviceBackend {
  public:
+  explicit DesktopDeviceBackend(std::string opener = "xdg-open") : opener_(std::move(opener)) {}
   void OpenURL(std::string_view url) override;
   void ShowToast(std::string_view) override {}
+
+ private:
+  std::string opener_;
 };
 
 // The phone's device services as the game sees them. The driver sets reachability and
@@ -80,9 +98,5 @@ class Device final : public System {
   std::vector<std::string> openedUrls_;
   std::vector<std::string> toasts_;
 };
-
-// Whether a text is an http or https address that is safe to hand to an opener: the
-// scheme, then a host, and no control characters.
-bool IsWebAddress(std::string_view url);
 
 }  // namespace engine

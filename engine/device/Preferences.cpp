@@ -1,12 +1,12 @@
 #include "engine/device/Preferences.h"
 
-#include <cstdint>
-#include <limits>
 #include <optional>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FieldCodec.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/device/Files.h"
@@ -55,16 +55,7 @@ bool IsValidUtf8(std::string_view text) {
 
 // The value as a 32-bit whole number, or nullopt when it is not one (a fraction, or a
 // whole number the int would cut).
-std::optional<int> AsInt32(const nlohmann::json& v) {
-  if (v.is_number_unsigned()) {
-    const auto n = v.get<std::uint64_t>();
-    if (n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(n);
-  } else if (v.is_number_integer()) {
-    const auto n = v.get<std::int64_t>();
-    if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return static_cast<int>(n);
-  }
-  return std::nullopt;
-}
+std::optional<int> AsInt32(const nlohmann::json& v) { return v.is_number_integer() ? detail::WholeNumberOf<int>(v) : std::nullopt; }
 
 // A key for a log line, quoted, with any invalid byte shown as a replacement character.
 std::string Quoted(std::string_view key) {
@@ -78,14 +69,16 @@ void Preferences::Load() {
   if (!files::Exists(file_)) return;
   std::string problem;
   const auto text = files::ReadAllText(file_);
+  std::string error;
+  const std::optional<nlohmann::json> document = text ? ParseJson(*text, error) : std::nullopt;
   if (!text) {
     problem = "it cannot be read";
-  } else if (text->find('\0') != std::string::npos) {
-    // The JSON reader would stop at the NUL and take what follows for the end of the text.
-    problem = "it holds a NUL byte";
-  } else if (const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false); !j.is_object()) {
+  } else if (!document) {
+    problem = "it is not valid JSON: " + error;
+  } else if (!document->is_object()) {
     problem = "it is not a JSON object";
   } else {
+    const nlohmann::json& j = *document;
     for (auto it = j.begin(); problem.empty() && it != j.end(); ++it) {
       const nlohmann::json& v = it.value();
       if (v.is_string()) {

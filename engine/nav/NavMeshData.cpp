@@ -28,6 +28,16 @@ using ContoursPtr = std::unique_ptr<rcContourSet, RecastDeleter<rcContourSet, rc
 using PolyMeshPtr = std::unique_ptr<rcPolyMesh, RecastDeleter<rcPolyMesh, rcFreePolyMesh>>;
 using DetailPtr = std::unique_ptr<rcPolyMeshDetail, RecastDeleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
+// A cell index or count from a value in cells: rounded down and held within [lowest,
+// highest] before the conversion (a value beyond int, or NaN, never reaches it).
+int CellIndex(float cells, int lowest, int highest) {
+  if (!(cells >= static_cast<float>(lowest))) return lowest;
+  if (cells >= static_cast<float>(highest)) return highest;
+  return static_cast<int>(cells);
+}
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 void BoxBounds(const NavBox& box, glm::vec3& min, glm::vec3& max) {
   const glm::mat3 r = glm::mat3_cast(box.rotation);
   glm::vec3 extent(0.0f);
@@ -89,6 +99,9 @@ std::shared_ptr<const NavMeshData> NavMeshData::Build(const std::vector<NavBox>&
   if (!(settings.cellSize > 0.0f) || !(settings.cellHeight > 0.0f) || !(settings.agentHeight > 0.0f) ||
       !(settings.agentRadius >= 0.0f) || !(settings.agentMaxClimb >= 0.0f))
     return fail("the cell sizes and the agent height must be positive, the radius and climb not negative");
+  for (const float value : {settings.cellSize, settings.cellHeight, settings.agentHeight, settings.agentRadius, settings.agentMaxClimb,
+                            settings.agentMaxSlope})
+    if (!std::isfinite(value)) return fail("the settings must be finite numbers");
   if (boxes.empty()) {
     outcome = Outcome::NoWalkableArea;
     return nullptr;
@@ -103,6 +116,9 @@ std::shared_ptr<const NavMeshData> NavMeshData::Build(const std::vector<NavBox>&
     bmax = glm::max(bmax, hi);
   }
   bmax.y += settings.agentHeight;  // room above the highest surface
+  // A box placed or sized beyond a float's range (a huge position times a scale) has no
+  // cells; the grid is measured in floats and its extent must be one too.
+  if (!Finite(bmin) || !Finite(bmax) || !Finite(bmax - bmin)) return fail("a walkable or obstacle box lies or reaches beyond the range of a float");
   float cs = settings.cellSize;
   float ch = settings.cellHeight;
   cs = std::max(cs, std::max(bmax.x - bmin.x, bmax.z - bmin.z) / kMaxCellsPerSide);
@@ -113,9 +129,9 @@ std::shared_ptr<const NavMeshData> NavMeshData::Build(const std::vector<NavBox>&
   width = std::max(width, 1);
   depth = std::max(depth, 1);
 
-  const int walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / ch));
-  const int walkableClimb = static_cast<int>(std::floor(settings.agentMaxClimb / ch));
-  const int walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / cs));
+  const int walkableHeight = CellIndex(std::ceil(settings.agentHeight / ch), 0, RC_SPAN_MAX_HEIGHT);
+  const int walkableClimb = CellIndex(std::floor(settings.agentMaxClimb / ch), 0, RC_SPAN_MAX_HEIGHT);
+  const int walkableRadius = CellIndex(std::ceil(settings.agentRadius / cs), 0, kMaxCellsPerSide);
   const float slopeUp = std::cos(glm::radians(std::clamp(settings.agentMaxSlope, 0.0f, 90.0f)));
 
   rcContext ctx(false);
@@ -131,10 +147,10 @@ std::shared_ptr<const NavMeshData> NavMeshData::Build(const std::vector<NavBox>&
       if (box.walkable != walkablePass) continue;
       glm::vec3 lo, hi;
       BoxBounds(box, lo, hi);
-      const int x0 = std::clamp(static_cast<int>(std::floor((lo.x - bmin.x) / cs)), 0, width - 1);
-      const int x1 = std::clamp(static_cast<int>(std::floor((hi.x - bmin.x) / cs)), 0, width - 1);
-      const int z0 = std::clamp(static_cast<int>(std::floor((lo.z - bmin.z) / cs)), 0, depth - 1);
-      const int z1 = std::clamp(static_cast<int>(std::floor((hi.z - bmin.z) / cs)), 0, depth - 1);
+      const int x0 = CellIndex(std::floor((lo.x - bmin.x) / cs), 0, width - 1);
+      const int x1 = CellIndex(std::floor((hi.x - bmin.x) / cs), 0, width - 1);
+      const int z0 = CellIndex(std::floor((lo.z - bmin.z) / cs), 0, depth - 1);
+      const int z1 = CellIndex(std::floor((hi.z - bmin.z) / cs), 0, depth - 1);
       for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
           float bottom = 0.0f;
@@ -143,8 +159,8 @@ std::shared_ptr<const NavMeshData> NavMeshData::Build(const std::vector<NavBox>&
           if (!ColumnThroughBox(box, bmin.x + (static_cast<float>(x) + 0.5f) * cs, bmin.z + (static_cast<float>(z) + 0.5f) * cs,
                                 bottom, top, up))
             continue;
-          const int smin = std::clamp(static_cast<int>(std::floor((bottom - bmin.y) / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
-          const int smax = std::clamp(static_cast<int>(std::lround((top - bmin.y) / ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
+          const int smin = CellIndex(std::floor((bottom - bmin.y) / ch), 0, RC_SPAN_MAX_HEIGHT - 1);
+          const int smax = CellIndex(std::round((top - bmin.y) / ch), smin + 1, RC_SPAN_MAX_HEIGHT);
           const unsigned char area = box.walkable && up >= slopeUp - 1e-4f ? RC_WALKABLE_AREA : RC_NULL_AREA;
           if (!rcAddSpan(&ctx, *solid, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), area, walkableClimb))
             return fail("out of memory for the height field");
@@ -166,7 +182,7 @@ std::shared_ptr<const NavMeshData> NavMeshData::Build(const std::vector<NavBox>&
   if (!rcBuildRegions(&ctx, *compact, 0, 8 * 8, 20 * 20)) return fail("building regions failed");
 
   ContoursPtr contours(rcAllocContourSet());
-  if (!contours || !rcBuildContours(&ctx, *compact, 1.3f, static_cast<int>(12.0f / cs), *contours))
+  if (!contours || !rcBuildContours(&ctx, *compact, 1.3f, CellIndex(12.0f / cs, 0, kMaxCellsPerSide), *contours))
     return fail("building contours failed");
   PolyMeshPtr polys(rcAllocPolyMesh());
   if (!polys || !rcBuildPolyMesh(&ctx, *contours, kMaxVertsPerPoly, *polys)) return fail("building polygons failed");

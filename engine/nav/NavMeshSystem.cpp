@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
+#include <optional>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FieldCodec.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
@@ -72,29 +75,43 @@ NavMeshSystem::~NavMeshSystem() = default;
 
 void NavMeshSystem::LoadSettingsFile() {
   const auto file = GetWorld().AssetsDir() / "settings" / "navigation.json";
-  std::ifstream in(file);
-  if (!in) return;
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object()) {
-    Log::Error(fmt::format("navigation settings '{}' are not a JSON object; using the defaults", file.string()));
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  std::string error;
+  const std::optional<nlohmann::json> document = ReadJsonFile(file, error);
+  if (!document || !document->is_object()) {
+    Log::Error(fmt::format("navigation settings '{}' are not a JSON object{}; using the defaults", file.string(),
+                           document ? "" : " (" + error + ")"));
     return;
   }
-  const std::pair<const char*, float NavMeshSettings::*> keys[] = {
-      {"agentRadius", &NavMeshSettings::agentRadius},   {"agentHeight", &NavMeshSettings::agentHeight},
-      {"agentMaxClimb", &NavMeshSettings::agentMaxClimb}, {"agentMaxSlope", &NavMeshSettings::agentMaxSlope},
-      {"cellSize", &NavMeshSettings::cellSize},         {"cellHeight", &NavMeshSettings::cellHeight},
+  // Each value's range: sizes in metres from a millimetre to a kilometre (an agent's
+  // radius and climb may be 0), the slope in degrees.
+  struct Key {
+    const char* name;
+    float NavMeshSettings::*field;
+    float lowest;
+    float highest;
   };
-  for (const auto& item : j.items()) {
+  const Key keys[] = {
+      {"agentRadius", &NavMeshSettings::agentRadius, 0.0f, 1000.0f},     {"agentHeight", &NavMeshSettings::agentHeight, 0.001f, 1000.0f},
+      {"agentMaxClimb", &NavMeshSettings::agentMaxClimb, 0.0f, 1000.0f}, {"agentMaxSlope", &NavMeshSettings::agentMaxSlope, 0.0f, 90.0f},
+      {"cellSize", &NavMeshSettings::cellSize, 0.001f, 1000.0f},        {"cellHeight", &NavMeshSettings::cellHeight, 0.001f, 1000.0f},
+  };
+  for (const auto& item : document->items()) {
     // Named copies rather than structured bindings: clang 14 cannot capture those.
     const std::string& key = item.key();
     const nlohmann::json& value = item.value();
-    auto it = std::find_if(std::begin(keys), std::end(keys), [&](const auto& k) { return key == k.first; });
+    auto it = std::find_if(std::begin(keys), std::end(keys), [&](const Key& k) { return key == k.name; });
     if (it == std::end(keys)) {
       Log::Error(fmt::format("navigation settings '{}': unknown key '{}'", file.string(), key));
-    } else if (!value.is_number() || value.get<float>() < 0.0f) {
-      Log::Error(fmt::format("navigation settings '{}': '{}' must be a number of at least 0", file.string(), key));
+      continue;
+    }
+    const std::optional<float> number = detail::FiniteNumberOf<float>(value);
+    if (!number || !(*number >= it->lowest && *number <= it->highest)) {
+      Log::Error(fmt::format("navigation settings '{}': '{}' must be a number from {} to {}, not {}; the default {} stays", file.string(), key,
+                             it->lowest, it->highest, value.dump(), settings_.*(it->field)));
     } else {
-      settings_.*(it->second) = value.get<float>();
+      settings_.*(it->field) = *number;
     }
   }
 }

@@ -25,10 +25,10 @@ LayerMask LayerMask::Named(std::initializer_list<std::string_view> names) {
 void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx) {
   if (j.is_number_integer()) {
     // Both the signed (-1) and the unsigned (4294967295) spelling of a full mask are fine.
-    const long long v = j.is_number_unsigned() ? static_cast<long long>(j.get<unsigned long long>()) : j.get<long long>();
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::uint32_t>::max())
+    const auto v = detail::WholeNumberOf<long long>(j);
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::uint32_t>::max())
       throw FieldError("layer mask " + j.dump() + " does not fit 32 bits");
-    out.bits = static_cast<std::uint32_t>(v);
+    out.bits = static_cast<std::uint32_t>(*v);
     return;
   }
   if (!j.is_array()) detail::ThrowExpected("a layer mask (a whole number or a list of layer names)", j);
@@ -41,8 +41,9 @@ void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx
                          : Layers::NameToLayer(e.get<std::string>());
       if (layer < 0) throw FieldError("unknown layer '" + e.get<std::string>() + "' in layer mask");
     } else if (e.is_number_integer()) {
-      layer = e.get<int>();
-      if (layer < 0 || layer > 31) throw FieldError("layer " + e.dump() + " in layer mask is not 0 to 31");
+      const auto number = detail::WholeNumberOf<int>(e);
+      if (!number || *number < 0 || *number > 31) throw FieldError("layer " + e.dump() + " in layer mask is not 0 to 31");
+      layer = *number;
     } else {
       detail::ThrowExpected("a layer name or number", e);
     }

@@ -29,7 +29,9 @@ void FieldCodec<Material>::Read(const Json& j, Material& out, ReadContext&) {
       if (!value.is_object()) throw FieldError("floats: expected an object of numbers, got " + detail::JsonTypeName(value));
       for (const auto& [property, number] : value.items()) {
         if (!number.is_number()) throw FieldError("floats: " + property + ": expected a number, got " + detail::JsonTypeName(number));
-        out.SetFloat(property, number.get<float>());
+        const auto value = detail::FiniteNumberOf<float>(number);
+        if (!value) throw FieldError("floats: " + property + ": expected a number within the range of a float, got " + number.dump());
+        out.SetFloat(property, *value);
       }
     } else {
       throw FieldError("a material has no member '" + key + "' (name, shader, floats)");

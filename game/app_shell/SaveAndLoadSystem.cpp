@@ -1,10 +1,11 @@
 #include "game/app_shell/SaveAndLoadSystem.h"
 
-#include <cstdint>
-#include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FieldCodec.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
@@ -50,27 +51,17 @@ void SaveAndLoadSystem::LoadGame() {
   }
   const auto text = engine::files::ReadAllText(savePath);
   if (!text) return SetAside("Save file '" + savePath + "' cannot be read");
-  // The JSON reader would stop at a NUL and take whatever follows for the end of the text.
-  if (text->find('\0') != std::string::npos) return SetAside("Save file does not hold a save record: it holds a NUL byte");
-  nlohmann::json parsed;
-  try {
-    parsed = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
-    return SetAside(std::string("Save file is not valid JSON: ") + e.what());
-  }
-  if (!parsed.is_object()) return SetAside("Save file does not hold a save record: expected a JSON object");
-  if (parsed.contains("currentLevel")) {
-    const auto& level = parsed["currentLevel"];
+  // Any failure of the JSON reader (not JSON, a NUL byte, a number beyond a double, too
+  // deep) is an unreadable file, kept aside.
+  std::string error;
+  const std::optional<nlohmann::json> parsed = engine::ParseJson(*text, error);
+  if (!parsed) return SetAside("Save file is not valid JSON: " + error);
+  if (!parsed->is_object()) return SetAside("Save file does not hold a save record: expected a JSON object");
+  if (const auto level = parsed->find("currentLevel"); level != parsed->end()) {
     // A whole number outside the 32-bit range would wrap into some other level.
-    bool fits = false;
-    if (level.is_number_unsigned()) {
-      fits = level.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-    } else if (level.is_number_integer()) {
-      const std::int64_t value = level.get<std::int64_t>();
-      fits = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
-    }
-    if (!fits) return SetAside("Save file does not hold a save record: \"currentLevel\" is not a 32-bit whole number");
-    saveData.currentLevel = level.get<int>();
+    const std::optional<int> value = level->is_number_integer() ? engine::detail::WholeNumberOf<int>(*level) : std::nullopt;
+    if (!value) return SetAside("Save file does not hold a save record: \"currentLevel\" is not a 32-bit whole number");
+    saveData.currentLevel = *value;
   }
   if (GlobalConstant::isLogger) engine::Log::Info("Game data loaded successfully.");
 }

@@ -1,5 +1,6 @@
 #include "game/level_play/Timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -73,6 +74,8 @@ void Timer::Update() {
 std::string Timer::FormatTime(float seconds) {
   double t = seconds;
   if (!(t > 0.0) || !std::isfinite(t)) t = 0.0;
+  // Beyond any countdown; keeps the minutes within a long long.
+  t = std::min(t, 1e15);
   const long long minutes = static_cast<long long>(std::floor(t / 60.0));
   const long long wholeSeconds = static_cast<long long>(std::floor(std::fmod(t, 60.0)));
   char buffer[48];

@@ -124,8 +124,20 @@ std::optional<double> ConfigValue::DoubleValue() const {
 }
 
 std::optional<ConfigValues> ParseConfigDocument(std::string_view text, std::string& error) {
+  // The JSON reader takes a NUL for the end of the text: what follows it would be ignored.
+  if (text.find('\0') != std::string_view::npos) {
+    error = "a NUL byte in the document";
+    return std::nullopt;
+  }
   DocumentReader reader;
-  const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &reader, nlohmann::json::input_format_t::json, true);
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &reader, nlohmann::json::input_format_t::json, true);
+  } catch (const nlohmann::json::exception& e) {
+    reader.error = e.what();
+  } catch (const std::bad_alloc&) {
+    reader.error = "out of memory";
+  }
   if (!ok || !reader.error.empty()) {
     error = reader.error.empty() ? "not a JSON object" : reader.error;
     return std::nullopt;

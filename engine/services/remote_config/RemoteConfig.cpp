@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -11,6 +12,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FieldCodec.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
@@ -20,6 +23,12 @@
 
 namespace engine::services {
 namespace {
+
+// The most the services settings may ask: a time-out of ten minutes, a throttle of a day,
+// a document of 64 MiB.
+constexpr double kMaxTimeoutSeconds = 600.0;
+constexpr double kMaxThrottleSeconds = 86400.0;
+constexpr std::size_t kMaxDocumentBytesLimit = std::size_t{64} << 20;
 
 // How each outcome of a fetch shows: the fetch task's state and the fetch information.
 //   outcome    task       last fetch status  failure reason  also
@@ -82,21 +91,34 @@ void RemoteConfig::LoadSettings() {
   settings_.source = kDefaultRemoteConfigSource;
   const auto file = GetWorld().AssetsDir() / "settings" / "services.json";
   if (files::Exists(file)) {
-    const auto text = files::ReadAllText(file);
-    const auto j = nlohmann::json::parse(text.value_or(""), nullptr, false);
+    std::string error;
+    const std::optional<nlohmann::json> document = ReadJsonFile(file, error);
+    const nlohmann::json& j = document ? *document : nlohmann::json::object();
     const auto* rc = j.is_object() && j.contains("remoteConfig") && j["remoteConfig"].is_object() ? &j["remoteConfig"] : nullptr;
     if (!rc) {
-      Log::Error(fmt::format("Services settings '{}' have no \"remoteConfig\" object; the built-in settings are used", file.string()));
+      Log::Error(fmt::format("Services settings '{}' have no \"remoteConfig\" object{}; the built-in settings are used", file.string(),
+                             document ? "" : " (" + error + ")"));
     } else {
-      auto number = [&](const char* key, double fallback) {
+      // A value that is there but out of its range is an error in the file; the built-in
+      // value stays.
+      auto number = [&](const char* key, double fallback, double highest) {
         const auto it = rc->find(key);
-        return it != rc->end() && it->is_number() && it->get<double>() > 0.0 ? it->get<double>() : fallback;
+        if (it == rc->end()) return fallback;
+        const auto value = engine::detail::FiniteNumberOf<double>(*it);
+        if (value && *value > 0.0 && *value <= highest) return *value;
+        Log::Error(fmt::format("Services settings '{}': \"remoteConfig.{}\" must be a number above 0 and at most {}, not {}; {} is used",
+                               file.string(), key, highest, it->dump(), fallback));
+        return fallback;
       };
       if (auto it = rc->find("source"); it != rc->end() && it->is_string()) settings_.source = it->get<std::string>();
-      settings_.connectTimeoutSeconds = number("connectTimeoutSeconds", settings_.connectTimeoutSeconds);
-      settings_.readTimeoutSeconds = number("readTimeoutSeconds", settings_.readTimeoutSeconds);
-      settings_.throttleWithoutRetryAfterSeconds = number("throttleWithoutRetryAfterSeconds", settings_.throttleWithoutRetryAfterSeconds);
-      settings_.maxDocumentBytes = static_cast<std::size_t>(number("maxDocumentBytes", static_cast<double>(settings_.maxDocumentBytes)));
+      settings_.connectTimeoutSeconds = number("connectTimeoutSeconds", settings_.connectTimeoutSeconds, kMaxTimeoutSeconds);
+      settings_.readTimeoutSeconds = number("readTimeoutSeconds", settings_.readTimeoutSeconds, kMaxTimeoutSeconds);
+      settings_.throttleWithoutRetryAfterSeconds =
+          number("throttleWithoutRetryAfterSeconds", settings_.throttleWithoutRetryAfterSeconds, kMaxThrottleSeconds);
+      // Whole bytes; the number read is within the limit, so its conversion is exact enough.
+      settings_.maxDocumentBytes = static_cast<std::size_t>(
+          std::floor(number("maxDocumentBytes", static_cast<double>(settings_.maxDocumentBytes), static_cast<double>(kMaxDocumentBytesLimit))));
+      if (settings_.maxDocumentBytes == 0) settings_.maxDocumentBytes = 1;
     }
   }
   if (const char* env = std::getenv("QUILLMERE_REMOTE_CONFIG"); env && *env) settings_.source = env;

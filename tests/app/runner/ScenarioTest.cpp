@@ -60,6 +60,17 @@ TEST(ScenarioRunner, RefusesWhatAScenarioCannotAskAtOnce) {
       {"a missing condition under a not", "expect not", "missing condition"},
       {"waiting on an unknown condition", "wait-until nosuch", "unknown condition 'nosuch'"},
       {"a short wait", "wait 0.5", nullptr},
+      {"a malformed level under a not", "expect not level x", "level needs a number"},
+      {"an unknown scene under two nots", "expect not not scene Nowhere", "no scene 'Nowhere' in the build list"},
+      {"a bad pattern under a not", "expect not log-match \"(\"", "bad pattern"},
+      {"a million nested groups", "expect log-match \"" + Repeat("(", 1000000) + "a" + Repeat(")", 1000000) + "\"",
+       "bad pattern: longer than 1024 characters"},
+      {"a repetition count beyond a long", "expect log-match \"a{77777777777777777777}\"", "bad pattern: a repetition count of more than six digits"},
+      {"a back-reference beyond a long", "expect log-match \"(a)\\\\77777777777777777777\"", "bad pattern: a back-reference of more than six digits"},
+      {"a repeated group beyond the library's states", "expect log-match \"(a{999999}){999999}\"", "bad pattern"},
+      {"waiting on a malformed count", "wait-until log-count \"a line\" many", "log-count \"LINE\" N"},
+      {"a malformed tolerance under a not", "expect not time-scale fast", "time-scale needs a number"},
+      {"a state that does not hold under a not", "expect not pref-text Nothing x", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

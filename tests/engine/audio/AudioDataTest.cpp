@@ -110,17 +110,25 @@ TEST(AudioClipLibraryTest, MissingOrMalformedFileGivesAnEmptyLibrary) {
     const char* content;  // nullptr: no file
     const char* error;    // after the file name
   };
-  const Case cases[] = {{nullptr, nullptr}, {"{not json", ": not valid JSON"}, {R"({"clip": []})", R"(: expected {"clips": [...]})"}};
+  const std::string deep = R"({"clips": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const Case cases[] = {{nullptr, nullptr},
+                        {"{not json", ": not valid JSON ([json.exception.parse_error.101]"},
+                        {R"({"clip": []})", R"(: expected {"clips": [...]})"},
+                        {R"({"clips": [{"name": "a", "length": 1e400}]})", ": not valid JSON ([json.exception.out_of_range.406] number overflow"},
+                        {deep.c_str(), ": not valid JSON (lists and objects nest deeper than 256)"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.content ? c.content : "no file");
+    SCOPED_TRACE(c.content ? std::string(c.content).substr(0, 60) : "no file");
     testing_support::TempDir assets;
     if (c.content) assets.Write("audio/clips.json", c.content);
     testing_support::TestWorld w(assets.Path());
     engine::LogCapture log;
     EXPECT_TRUE(w->GetSystem<AudioClipLibrary>().Names().empty());
-    std::vector<std::string> expected;
-    if (c.error) expected.push_back((assets.Path() / "audio" / "clips.json").string() + c.error);
-    EXPECT_EQ(log.Lines(), expected);
+    if (!c.error) {
+      EXPECT_TRUE(log.Lines().empty());
+      continue;
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Lines()[0].starts_with((assets.Path() / "audio" / "clips.json").string() + c.error)) << log.Lines()[0];
   }
 }
 

@@ -122,6 +122,15 @@ TEST_F(Controller, KeepsToTheMeshAtTheFloorsEdgeButWalksOffItWithoutOne) {
   }
 }
 
+TEST_F(Controller, AWalkSpeedNearAFloatsLimitMovesInBoundedSubSteps) {
+  // Without a mesh the move is split into sub-steps of half the body's radius: 3e38 units
+  // a frame would be some 1e39 of them.
+  Load(Floor(false) + "," + Boy({0.0f, 0.0f, 0.0f}, R"(, "walkSpeed": 3e38)"));
+  boy().moveInput = {0.0f, 1.0f};
+  world().StepFrames(2);
+  EXPECT_GT(position().z, 1e30f);
+}
+
 TEST_F(Controller, StaysPutWithoutInputAndWhenTimeStands) {
   Load(Floor(true) + "," + Corridor(true) + "," + Boy({0.0f, 0.0f, -8.0f}));
   // Placed by other code (off the mesh's surface, even): no input, no correction.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "support/TestWorld.h"
@@ -16,12 +17,13 @@ class Marker : public engine::Component {
  public:
   std::string label;
   float speed = 1.5f;
+  int count = 0;
   std::vector<engine::Ref<engine::Transform>> points;
   void Awake() override { gEvents.push_back(label + ".Awake"); }
   void OnDestroy() override { gEvents.push_back(label + ".OnDestroy"); }
 };
 
-ENGINE_REGISTER_COMPONENT(Marker, "SceneMarker") { ENGINE_FIELDS(label, speed, points); }
+ENGINE_REGISTER_COMPONENT(Marker, "SceneMarker") { ENGINE_FIELDS(label, speed, count, points); }
 
 // A scene folder with a build list of three scenes and one kept object.
 class Scenes : public ::testing::Test {
@@ -126,11 +128,29 @@ TEST_F(Scenes, UnloadCompletesAndIncludesResolveReferences) {
 
 struct BadFile {
   const char* name;
-  const char* content;
-  const char* message;
+  std::string content;
+  const char* message;  // the whole error line; nullptr: a JSON error
+  const char* jsonError = nullptr;  // part of the JSON error
 };
 
+// `depth` objects, each the only child of the one before; the last one's children are
+// `inner`.
+std::string NestedChildren(int depth, const std::string& inner = "") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({"name": "A", "children": [)";
+  text += inner;
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
 TEST_F(Scenes, BadFilesFailWithTheFileAndThePlace) {
+  // Ten files, each including the next ten times: a few kilobytes that expand to ten
+  // billion objects.
+  for (int i = 0; i < 10; ++i) {
+    std::string list;
+    for (int k = 0; k < 10; ++k) list += std::string(k ? ", " : "") + (i < 9 ? R"({"include": "fan)" + std::to_string(i + 1) + R"(.json"})" : R"({"name": "Leaf"})");
+    assets.Write("scenes/fan" + std::to_string(i) + ".json", R"({"objects": [)" + list + "]}");
+  }
   const BadFile cases[] = {
       {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
        "Scene file 'bad.json': object 'A': unknown component type 'NoSuchThing'"},
@@ -140,8 +160,25 @@ TEST_F(Scenes, BadFilesFailWithTheFileAndThePlace) {
        "Scene file 'bad.json': object 'A', component SceneMarker, field 'speed': expected a number, got a text"},
       {"unknown path", R"({"objects": [{"name": "A", "components": [{"type": "SceneMarker", "fields": {"points": ["A", "A/Nope"]}}]}]})",
        "Scene file 'bad.json': object 'A', component SceneMarker, field 'points': no object 'A/Nope' in the scene"},
-      {"not json", R"({"objects": [)", nullptr},
+      {"not json", R"({"objects": [)", nullptr, "syntax error"},
       {"unknown member", R"({"objects": [{"name": "A", "colour": 1}]})", "Scene file 'bad.json': object 'A': unknown member 'colour'"},
+      {"a number beyond a double", R"({"objects": [{"name": "A", "components": [{"type": "SceneMarker", "fields": {"speed": 1e400}}]}]})",
+       nullptr, "number overflow parsing '1e400'"},
+      {"a whole number beyond its field", R"({"objects": [{"name": "A", "components": [{"type": "SceneMarker", "fields": {"count": 1e20}}]}]})",
+       "Scene file 'bad.json': object 'A', component SceneMarker, field 'count': expected a whole number from -2147483648 to 2147483647, got 1e+20"},
+      {"a layer beyond 32 bits", R"({"objects": [{"name": "A", "layer": 4294967297}]})", "Scene file 'bad.json': object 'A': 'layer': 4294967297 is not a layer"},
+      {"a position beyond a float", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+       "Scene file 'bad.json': object 'A': 'position': expected a number within the range of a float, got 1e+39"},
+      {"a rotation of length 0", R"({"objects": [{"name": "A", "rotation": [0, 0, 0, 0]}]})",
+       "Scene file 'bad.json': object 'A': 'rotation': a quaternion [x, y, z, w] needs a finite length above 0, got [0,0,0,0]"},
+      {"20,000 nested children", R"({"objects": [)" + NestedChildren(20000) + "]}", nullptr, "nest deeper than 256"},
+      {"objects one level too deep", R"({"objects": [)" + NestedChildren(engine::SceneLoader::kMaxObjectDepth + 1) + "]}",
+       "Scene file 'bad.json': objects nest deeper than 100 (through children and includes)"},
+      {"objects too deep through an include", R"({"objects": [{"name": "B", "children": [{"include": "parts/room.json"}]}, )" +
+                                                    NestedChildren(engine::SceneLoader::kMaxObjectDepth - 1, R"({"include": "parts/room.json"})") + "]}",
+       "Scene file 'bad.json': objects nest deeper than 100 (through children and includes)"},
+      {"a fan-out of includes", R"({"objects": [{"include": "fan0.json"}]})",
+       "Scene file 'fan5.json': the scene expands to more than 100000 objects, components and includes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,13 +186,20 @@ TEST_F(Scenes, BadFilesFailWithTheFileAndThePlace) {
     engine::LogCapture log;
     EXPECT_FALSE(w->Scenes().LoadSceneFileNow(file));
     ASSERT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
+    const std::string line = log.Lines(engine::LogLevel::Error)[0];
     if (c.message) {
-      EXPECT_EQ(log.Lines(engine::LogLevel::Error)[0], c.message);
+      EXPECT_EQ(line, c.message);
     } else {
-      EXPECT_TRUE(log.Lines(engine::LogLevel::Error)[0].starts_with("Scene file 'bad.json': not valid JSON"));
+      EXPECT_TRUE(line.starts_with("Scene file 'bad.json': not valid JSON (")) << line;
+      EXPECT_NE(line.find(c.jsonError), std::string::npos) << line;
     }
     EXPECT_EQ(w->ObjectCount(), 0u) << "nothing of a bad file stays";
   }
+  // At the limits a scene loads.
+  EXPECT_TRUE(w->Scenes().LoadSceneFileNow(assets.Write("deep.json", R"({"objects": [)" + NestedChildren(engine::SceneLoader::kMaxObjectDepth) + "]}")));
+  EXPECT_EQ(w->ObjectCount(), static_cast<std::size_t>(engine::SceneLoader::kMaxObjectDepth));
+  EXPECT_TRUE(w->Scenes().LoadSceneFileNow(assets.Path() / "scenes" / "fan7.json"));
+  EXPECT_EQ(w->ObjectCount(), 1000u);
 }
 
 }  // namespace

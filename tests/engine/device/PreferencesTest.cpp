@@ -68,6 +68,8 @@ TEST(Preferences, ACorruptFileIsSetAsideAndReplacedByAnEmptyStore) {
       {"a whole number below 32 bits", R"({"PrivacyPolicy": -2147483649})", true},
       {"neither a number nor a text", R"({"PrivacyPolicy": true})", true},
       {"bytes after a NUL", "{\"PrivacyPolicy\": 1}\0{\"RemoveAds\": "s, true},
+      {"a number beyond a double", R"({"PrivacyPolicy": 1, "RemoveAds": 1e400})", true},
+      {"100,000 nested lists", "{\"PrivacyPolicy\": 1, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}", true},
       {"the 32-bit limits", R"({"PrivacyPolicy": 2147483647, "RemoveAds": -2147483648})", false},
   };
   for (const auto& c : cases) {
@@ -151,30 +153,6 @@ TEST(Files, AnAtomicWriteUsesATemporaryOfItsOwn) {
   EXPECT_EQ(engine::files::ReadAllText(file), "mine again");
   EXPECT_EQ(engine::files::ReadAllText(dir.Path() / "save.json.tmp"), "another writer's half");
   EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"save.json", "save.json.tmp"}));
-}
-
-TEST(Device, OpensOnlyWebAddressesAndRecordsEveryRequest) {
-  struct Case {
-    const char* url;
-    bool web;
-  };
-  const Case cases[] = {{"https://play.google.com/store/apps", true}, {"http://example.com/x?y=1", true}, {"HTTPS://EXAMPLE.COM", true},
-                        {"", false}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"https://", false},
-                        {"https:///path", false}, {"https://example.com/a b", false}, {"https://example.com/\n--flag", false},
-                        {"-e http://x", false}};
-  for (const auto& c : cases) EXPECT_EQ(engine::IsWebAddress(c.url), c.web) << c.url;
-
-  TempDir dir;
-  WorldIn world(dir);
-  auto& device = engine::Device::Get();
-  engine::LogCapture log;
-  device.OpenURL("");
-  device.OpenURL("https://example.com");
-  EXPECT_EQ(device.OpenedUrls(), (std::vector<std::string>{"", "https://example.com"}));
-  EXPECT_EQ(log.Lines(engine::LogLevel::Warning), (std::vector<std::string>{"Refused to open '': only http and https addresses are opened"}))
-      << "refused headless too";
-  EXPECT_EQ(device.GetPlatform(), engine::RuntimePlatform::Android);
-  EXPECT_TRUE(device.IsMobilePlatform());
 }
 
 }  // namespace

@@ -393,6 +393,39 @@ TEST_F(Navigation, SettingsFileSizesTheAgent) {
   EXPECT_NEAR(agent().GetDestination().z, 10.0f - 1.0f, 0.15f);
 }
 
+TEST_F(Navigation, BadSettingsKeepTheDefaultsAndBoxesBeyondAFloatBuildNothing) {
+  struct Case {
+    const char* settings;
+    const char* error;  // after "navigation settings '<file>': "
+  };
+  const Case cases[] = {
+      {R"({"cellSize": 1e39})", "'cellSize' must be a number from 0.001 to 1000, not 1e+39; the default 0.1 stays"},
+      {R"({"cellSize": 0})", "'cellSize' must be a number from 0.001 to 1000, not 0; the default 0.1 stays"},
+      {R"({"agentMaxClimb": 1e30})", "'agentMaxClimb' must be a number from 0 to 1000, not 1e+30; the default 0.4 stays"},
+      {R"({"agentRadius": -1})", "'agentRadius' must be a number from 0 to 1000, not -1; the default 0.3 stays"},
+      {R"({"agentHeight": "tall"})", "'agentHeight' must be a number from 0.001 to 1000, not \"tall\"; the default 1.8 stays"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    assets_.Write("settings/navigation.json", c.settings);
+    engine::LogCapture log(engine::LogCapture::kEveryWorld);
+    ASSERT_TRUE(Load(kFloor + "," + kAgent));
+    EXPECT_EQ(log.Lines(engine::LogLevel::Error),
+              std::vector<std::string>{"navigation settings '" + (assets_.Path() / "settings" / "navigation.json").string() + "': " + c.error});
+    EXPECT_TRUE(nav().HasMesh(world().Scenes().ActiveSceneId()));
+  }
+  // A box whose far side lies beyond a float's range has no grid; the other house still
+  // gets its mesh.
+  assets_.Write("settings/navigation.json", "{}");
+  engine::LogCapture log(engine::LogCapture::kEveryWorld);
+  ASSERT_TRUE(Load(kFloor + "," + kAgent + R"(, {"name": "Far", "position": [3e38, 0, 0], "components": [
+      {"type": "BoxCollider", "fields": {"size": [2e38, 0.2, 20]}}, {"type": "NavWalkable"}]})"));
+  EXPECT_EQ(log.Lines(engine::LogLevel::Error),
+            std::vector<std::string>{"Navigation mesh for scene 'Level': a walkable or obstacle box lies or reaches beyond the range of a float"});
+  EXPECT_TRUE(nav().HasMesh(world().Scenes().ActiveSceneId()));
+  EXPECT_TRUE(agent().SetDestination(kGoal));
+}
+
 TEST_F(Navigation, UnloadingTheSceneDropsItsMesh) {
   ASSERT_TRUE(Load(kFloor + "," + kAgent));
   const int scene = world().Scenes().ActiveSceneId();

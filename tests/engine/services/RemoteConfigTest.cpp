@@ -50,6 +50,37 @@ TEST(RemoteConfig, TheEmbeddedDefaultDocumentHoldsEveryKeyOfBothPlatforms) {
   EXPECT_EQ(f.config.GetValue("adPriorityIOS").DoubleValue(), 0.0);
 }
 
+TEST(RemoteConfig, ServicesSettingsOutOfRangeAreErrorsAndTheBuiltInValuesStay) {
+  struct Case {
+    const char* settings;
+    const char* error;  // part of the one error line
+  };
+  const Case cases[] = {
+      {R"({"remoteConfig": {"maxDocumentBytes": 1e300}})",
+       "\"remoteConfig.maxDocumentBytes\" must be a number above 0 and at most 67108864, not 1e+300; 1048576 is used"},
+      {R"({"remoteConfig": {"readTimeoutSeconds": -1}})", "\"remoteConfig.readTimeoutSeconds\" must be a number above 0 and at most 600, not -1; 10 is used"},
+      {R"({"remoteConfig": {"connectTimeoutSeconds": "soon"}})", "\"remoteConfig.connectTimeoutSeconds\" must be a number above 0 and at most 600"},
+      {R"({"remoteConfig": {"throttleWithoutRetryAfterSeconds": 1e12}})", "\"remoteConfig.throttleWithoutRetryAfterSeconds\" must be a number above 0"},
+      {R"({"remoteConfig": {"source": "x.json", "readTimeoutSeconds": 1e400}})", "have no \"remoteConfig\" object ([json.exception.out_of_range.406]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    testing_support::TempDir assets;
+    assets.Write("settings/services.json", c.settings);
+    assets.Write("settings/remote_config.json", R"({"a": "1"})");
+    engine::LogCapture log;
+    TestWorld w(assets.Path());
+    RemoteConfigDriver driver(*w);
+    EXPECT_EQ(driver.Source(), "settings/remote_config.json");
+    ASSERT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Lines(engine::LogLevel::Error)[0].find(c.error), std::string::npos) << log.Lines(engine::LogLevel::Error)[0];
+    // The built-in limits serve the fetch.
+    auto task = w->GetSystem<RemoteConfig>().FetchAsync(0ms);
+    w.Step();
+    EXPECT_TRUE(task.IsCompletedSuccessfully());
+  }
+}
+
 TEST(RemoteConfig, FileSourcesMapToTheFetchInformation) {
   struct Case {
     const char* name;

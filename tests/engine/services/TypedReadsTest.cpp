@@ -74,7 +74,7 @@ TEST(TypedReads, AFailedReadOfAValueIsVisibleAndLogged) {
 
 TEST(ConfigDocument, AcceptsOnlyAnObjectOfTextNumberAndBooleanValues) {
   struct Case {
-    const char* text;
+    std::string text;
     bool valid;
   };
   const Case cases[] = {
@@ -90,6 +90,8 @@ TEST(ConfigDocument, AcceptsOnlyAnObjectOfTextNumberAndBooleanValues) {
       {R"({"a": {"b": 1}})", false},
       {R"({"a": [1]})", false},
       {"{\"a\": \"\xff\"}", false},
+      {R"({"a": 1e400})", false},
+      {std::string("{\"a\": 1}\0{\"b\": 2}", 17), false},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -77,6 +77,10 @@ TEST(SaveFile, LoadsTheLevelOrKeepsDefaults) {
       {"level below 32 bits", R"({"currentLevel": -4294967295})", 0, nullptr, true},
       {"largest 32-bit level", R"({"currentLevel": 2147483647})", 2147483647, "Game data loaded successfully.", false},
       {"bytes after a NUL", "{\"currentLevel\": 1}\0{\"currentLevel\": "s, 0, nullptr, true},
+      {"a level beyond a double", R"({"currentLevel": 1e400})", 0, nullptr, true},
+      {"a member beyond a double", R"({"currentLevel": 1, "coins": -1e400})", 0, nullptr, true},
+      {"a level of 2^31 as a fraction's spelling", R"({"currentLevel": 2147483648.0})", 0, nullptr, true},
+      {"100,000 nested lists", "{\"currentLevel\": 1, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}", 0, nullptr, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

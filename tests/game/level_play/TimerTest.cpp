@@ -35,6 +35,7 @@ TEST(TimerDisplay, MinutesAndWholeSecondsPaddedToTwoDigits) {
       {10.0f, "00:10"},  {9.99f, "00:09"}, {75.5f, "01:15"},  {-0.01f, "00:00"}, {-75.0f, "00:00"},
       {0.0f, "00:00"},   {0.999f, "00:00"}, {59.999f, "00:59"}, {60.0f, "01:00"},  {3599.5f, "59:59"},
       {6000.0f, "100:00"}, {std::numeric_limits<float>::quiet_NaN(), "00:00"},
+      {std::numeric_limits<float>::max(), "16666666666666:40"},
   };
   for (const Case& c : cases) EXPECT_EQ(Timer::FormatTime(c.seconds), c.shown) << c.seconds;
 }

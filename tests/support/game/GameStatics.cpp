@@ -1,7 +1,5 @@
 #include "support/game/GameStatics.h"
 
-#include <gtest/gtest.h>
-
 #include "game/ad_mediation/AppLovinMax.h"
 #include "game/ad_mediation/KVZ_Admob.h"
 #include "game/ad_mediation/KvzAdsManager.h"
@@ -33,19 +31,5 @@ void ResetGameStatics() {
   FirebaseRemoteConfig::chainState = FirebaseRemoteConfig::ChainState::NotStarted;
   GlobalConstant::ResetToDefaults();
 }
-
-namespace {
-
-class ResetBeforeEachTest final : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { ResetGameStatics(); }
-};
-
-// Installed while the test program starts, before any test runs.
-[[maybe_unused]] const bool kInstalled = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new ResetBeforeEachTest);
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace testing_support
