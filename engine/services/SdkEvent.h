@@ -11,34 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Event.h"
+
 namespace engine::services {
-
-// A subscription to an SDK event: the handler stays connected while this object lives
-// (or until Reset). Moving it moves the connection. It may outlive the event.
-class Subscription {
- public:
-  Subscription() = default;
-  explicit Subscription(std::function<void()> disconnect) : disconnect_(std::move(disconnect)) {}
-  ~Subscription() { Reset(); }
-  Subscription(Subscription&& other) noexcept : disconnect_(std::exchange(other.disconnect_, nullptr)) {}
-  Subscription& operator=(Subscription&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      disconnect_ = std::exchange(other.disconnect_, nullptr);
-    }
-    return *this;
-  }
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
-
-  bool IsConnected() const { return static_cast<bool>(disconnect_); }
-  void Reset() {
-    if (auto d = std::exchange(disconnect_, nullptr)) d();
-  }
-
- private:
-  std::function<void()> disconnect_;
-};
 
 // An event the SDK raises on the main thread. Handlers run in the order they were added;
 // one added while the event runs waits for the next raise, and one disconnected while it
@@ -52,13 +27,10 @@ class SdkEvent {
   SdkEvent(const SdkEvent&) = delete;
   SdkEvent& operator=(const SdkEvent&) = delete;
 
-  // Connected until the subscription goes.
-  [[nodiscard]] Subscription Subscribe(Handler handler) {
-    const std::uint64_t id = Add(std::move(handler));
-    std::weak_ptr<Slots> weak = slots_;
-    return Subscription([weak, id] {
-      if (auto slots = weak.lock()) std::erase_if(slots->entries, [id](const Entry& e) { return e.id == id; });
-    });
+  // Connected until the connection goes (it may outlive the event).
+  [[nodiscard]] Connection Subscribe(Handler handler) {
+    const ListenerId id = Add(std::move(handler));
+    return Connection(slots_, id);
   }
   // Connected for as long as the event lives (the handlers of one ad, which go with it).
   void Listen(Handler handler) { Add(std::move(handler)); }
@@ -83,16 +55,19 @@ class SdkEvent {
 
  private:
   struct Entry {
-    std::uint64_t id;
+    ListenerId id;
     std::shared_ptr<Handler> handler;
   };
-  struct Slots {
+  struct Slots final : engine::detail::ListenerTable {
     std::vector<Entry> entries;
-    std::uint64_t lastId = 0;
+    ListenerId lastId = 0;
+    void Remove(ListenerId id) override {
+      std::erase_if(entries, [id](const Entry& e) { return e.id == id; });
+    }
   };
 
-  std::uint64_t Add(Handler handler) {
-    const std::uint64_t id = ++slots_->lastId;
+  ListenerId Add(Handler handler) {
+    const ListenerId id = ++slots_->lastId;
     slots_->entries.push_back({id, std::make_shared<Handler>(std::move(handler))});
     return id;
   }

@@ -48,7 +48,7 @@ void AppLovinMax::Awake() {
 }
 
 void AppLovinMax::OnDestroy() {
-  sdkInitialized_.Reset();
+  sdkInitialized_.Disconnect();
   interstitialEvents_.clear();
   rewardedEvents_.clear();
 }
@@ -80,7 +80,7 @@ void AppLovinMax::OnSdkInitialized() {
 }
 
 template <class... Args>
-engine::services::Subscription AppLovinMax::Bind(engine::services::SdkEvent<Args...>& event,
+engine::Connection AppLovinMax::Bind(engine::services::SdkEvent<Args...>& event,
                                                       void (AppLovinMax::*handler)(const Args&...)) {
   return event.Subscribe([this, handler](const Args&... args) { (this->*handler)(args...); });
 }

@@ -98,13 +98,13 @@ class AppLovinMax : public engine::Component {
   engine::services::max::MaxSdk& Sdk() const;
   // Subscribes one of this driver's handlers to an SDK event.
   template <class... Args>
-  engine::services::Subscription Bind(engine::services::SdkEvent<Args...>& event, void (AppLovinMax::*handler)(const Args&...));
+  engine::Connection Bind(engine::services::SdkEvent<Args...>& event, void (AppLovinMax::*handler)(const Args&...));
 
   // The driver's handlers on the SDK's events; they go with the driver. Subscribing again
   // (a second Init) replaces them, so each event has one handler of this driver.
-  engine::services::Subscription sdkInitialized_;
-  std::vector<engine::services::Subscription> interstitialEvents_;
-  std::vector<engine::services::Subscription> rewardedEvents_;
+  engine::Connection sdkInitialized_;
+  std::vector<engine::Connection> interstitialEvents_;
+  std::vector<engine::Connection> rewardedEvents_;
   std::optional<ScheduledLoad> scheduledInterstitialLoad_;
   std::optional<ScheduledLoad> scheduledRewardedLoad_;
 };

@@ -16,7 +16,7 @@ namespace {
 
 using namespace engine::services::max;
 using engine::services::MaxAdInfo;
-using engine::services::Subscription;
+using engine::Connection;
 
 const std::string kInter = "1111111111111111";
 const std::string kRewarded = "2222222222222222";
@@ -50,7 +50,7 @@ struct Recorder {
 
   std::vector<std::string> lines;
   std::vector<MaxAdInfo> revenue;
-  std::vector<Subscription> subs;
+  std::vector<Connection> subs;
 };
 
 struct MaxNetworkTest : ::testing::Test {
@@ -222,15 +222,15 @@ TEST_F(MaxNetworkTest, ShowsThatCannotDisplayFail) {
 TEST_F(MaxNetworkTest, ADroppedSubscriptionHearsNothingEvenWhenDroppedByAnEarlierHandler) {
   Initialize();
   std::vector<std::string> heard;
-  Subscription second;
-  Subscription first = sdk.interstitial.onAdLoaded.Subscribe([&](const std::string&, const MaxAdInfo&) {
+  Connection second;
+  Connection first = sdk.interstitial.onAdLoaded.Subscribe([&](const std::string&, const MaxAdInfo&) {
     heard.push_back("first");
-    second.Reset();
+    second.Disconnect();
   });
   second = sdk.interstitial.onAdLoaded.Subscribe([&](const std::string&, const MaxAdInfo&) { heard.push_back("second"); });
   sdk.LoadInterstitial(kInter);
   w.Step();
-  first.Reset();
+  first.Disconnect();
   sdk.LoadInterstitial(kInter);
   w.Step();
   EXPECT_EQ(heard, std::vector<std::string>{"first"});
@@ -243,10 +243,10 @@ namespace {
 TEST_F(MaxNetworkTest, AThrowingHandlerIsLoggedAndTheHandlersAfterItStillRun) {
   Initialize();
   std::vector<std::string> heard;
-  Subscription failing = sdk.interstitial.onAdLoaded.Subscribe([](const std::string&, const MaxAdInfo&) {
+  Connection failing = sdk.interstitial.onAdLoaded.Subscribe([](const std::string&, const MaxAdInfo&) {
     throw std::runtime_error("handler fault");
   });
-  Subscription after = sdk.interstitial.onAdLoaded.Subscribe([&](const std::string& unit, const MaxAdInfo&) { heard.push_back(unit); });
+  Connection after = sdk.interstitial.onAdLoaded.Subscribe([&](const std::string& unit, const MaxAdInfo&) { heard.push_back(unit); });
   engine::LogCapture log;
   sdk.LoadInterstitial(kInter);
   w.Step();
