@@ -401,8 +401,12 @@ std::size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, s
   const glm::vec3 max = center + reach;
   std::vector<ColliderEntry*>& found = impl.found;
   found.clear();
+  // Every object's layer is within 0 to 31: a mask of every layer needs no look at the object.
+  const bool everyLayer = layerMask == LayerMask::All();
   auto visit = [&](ColliderEntry* e) {
-    if (detail::SphereTouches(center, radius, e->world) && layerMask.Contains(e->collider->GetGameObject().GetLayer())) found.push_back(e);
+    if (detail::SphereTouches(center, radius, e->world) &&
+        (everyLayer || layerMask.Contains(e->collider->GetGameObject().GetLayer())))
+      found.push_back(e);
   };
   impl.tree.Overlap(min, max, [&](ColliderEntry* e) {
     if (e->inTree) visit(e);

@@ -97,7 +97,10 @@ class QueryTree {
   }
 
   static bool Touches(const glm::vec3& aMin, const glm::vec3& aMax, const glm::vec3& bMin, const glm::vec3& bMax) {
-    return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.y <= bMax.y && aMax.y >= bMin.y && aMin.z <= bMax.z && aMax.z >= bMin.z;
+    // One branch for the six comparisons: a walk's boxes pass or fail them in no order a
+    // predictor can learn.
+    return (aMin.x <= bMax.x) & (aMax.x >= bMin.x) & (aMin.y <= bMax.y) & (aMax.y >= bMin.y) & (aMin.z <= bMax.z) &
+           (aMax.z >= bMin.z);
   }
 
   static bool Enters(const glm::vec3& min, const glm::vec3& max, const glm::vec3& origin, const glm::vec3& inverse, float bound,
