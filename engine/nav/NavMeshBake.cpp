@@ -1,6 +1,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -10,9 +11,11 @@ namespace engine::detail {
 namespace {
 
 // "QNAVBAKE", a version, then the fields in the order below, in this machine's byte order
-// (the files are made by the build, for the build's own programs).
+// (the files are made by the build, for the build's own programs), and last a 64-bit
+// FNV-1a checksum of everything before it: a damaged file is built again rather than its
+// mesh data handed to Detour, which trusts it.
 constexpr char kMagic[8] = {'Q', 'N', 'A', 'V', 'B', 'A', 'K', 'E'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kMaxBoxes = 1u << 20;
 constexpr std::uint32_t kMaxDataBytes = 1u << 28;
 
@@ -60,6 +63,15 @@ class Reader {
   std::size_t at_ = 0;
 };
 
+std::uint64_t Checksum(std::string_view bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
 }  // namespace
 
 std::string BakedFileName(std::uint64_t key) { return fmt::format("{:016x}.navmesh", key); }
@@ -85,6 +97,7 @@ bool WriteBakedArea(const std::filesystem::path& file, const BakedArea& area, st
     w.Put(static_cast<std::uint32_t>(area.detourData.size()));
     w.out.append(reinterpret_cast<const char*>(area.detourData.data()), area.detourData.size());
   }
+  w.Put(Checksum(w.out));
   // Written beside the file and renamed over it: a reader never sees half a file.
   std::filesystem::path temporary = file;
   temporary += ".tmp";
@@ -110,7 +123,12 @@ bool WriteBakedArea(const std::filesystem::path& file, const BakedArea& area, st
 std::optional<BakedArea> ReadBakedArea(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::uint64_t stored = 0;
+  if (text.size() < sizeof stored) return std::nullopt;
+  std::memcpy(&stored, text.data() + text.size() - sizeof stored, sizeof stored);
+  text.resize(text.size() - sizeof stored);
+  if (stored != Checksum(text)) return std::nullopt;
   Reader r(text);
   char magic[sizeof kMagic];
   for (char& c : magic)

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -326,6 +327,20 @@ TEST_F(Navigation, BakedMeshesServeTheContentTheyWereMadeFromAndNothingElse) {
          for (std::size_t i = 0; i + 1 < files.size(); ++i) std::filesystem::rename(files[i], files[i + 1].string() + ".swap");
          std::filesystem::rename(files.back(), files.front());
          for (std::size_t i = 0; i + 1 < files.size(); ++i) std::filesystem::rename(files[i + 1].string() + ".swap", files[i + 1]);
+       },
+       houses},
+      {"a byte of every file's mesh data changed",
+       [&] {
+         ASSERT_TRUE(Load(houses));
+         ASSERT_EQ(nav().Bake(world().Scenes().ActiveSceneId(), baked.Path()), 2);
+         for (const auto& f : files) {
+           std::fstream file(f, std::ios::binary | std::ios::in | std::ios::out);
+           const auto at = static_cast<std::streamoff>(std::filesystem::file_size(f)) - 64;  // within the Detour data
+           file.seekg(at);
+           const char byte = static_cast<char>(file.get() ^ 0x5a);
+           file.seekp(at);
+           file.put(byte);
+         }
        },
        houses},
       {"every file cut short",
