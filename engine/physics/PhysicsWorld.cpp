@@ -19,12 +19,14 @@ namespace detail {
 // A collider's place in the physics world. Owned by PhysicsWorld::Impl; the collider
 // points at it while it is in the world.
 struct ColliderEntry {
+  // What a query reads of a candidate comes first, within the entry's first cache line.
+  bool inTree = false;         // in the query tree with its current bounds
+  bool fresh = false;          // added since the last full sync
+  bool loose = false;          // in the list of colliders that moved since the tree was built
+  WorldShape world;
   Collider* collider = nullptr;
   std::uint64_t order = 0;     // the collider's creation index
   std::size_t slot = 0;        // its place in PhysicsWorld::Impl::entries
-  bool fresh = false;          // added since the last full sync
-  bool inTree = false;         // in the query tree with its current bounds
-  bool loose = false;          // in the list of colliders that moved since the tree was built
   std::uint64_t placedAt = 0;  // the trigger pass that follows its last placement
   std::uint64_t placedVersion = 0;  // the transform's world version it was placed at
   ColliderEntry* nextOnTransform = nullptr;  // the other colliders of the same transform
@@ -33,7 +35,6 @@ struct ColliderEntry {
   btCollisionObject object;
   std::unique_ptr<btCollisionShape> shape;
   LocalShape local;
-  WorldShape world;
   glm::mat4 matrix{0.0f};  // the object's world matrix the shape was placed with
   bool trigger = false;
 };
@@ -396,23 +397,24 @@ std::size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, s
   Sync(false);
   Impl& impl = *impl_;
   impl.PrepareTree();
-  const glm::vec3 reach(radius + detail::TouchSlop(radius));
-  const glm::vec3 min = center - reach;
-  const glm::vec3 max = center + reach;
+  const float reach = radius + detail::TouchSlop(radius);
   std::vector<ColliderEntry*>& found = impl.found;
   found.clear();
+  // The tree's candidates are gathered first, each entry fetched ahead as it is found, and
+  // tested after the walk: the entries' cache misses overlap instead of each stalling it.
+  impl.tree.OverlapSphere(center, reach, [&](ColliderEntry* e) {
+    __builtin_prefetch(e);
+    found.push_back(e);
+  });
+  std::erase_if(found, [](const ColliderEntry* e) { return !e->inTree; });
+  for (ColliderEntry* e : impl.loose)
+    if (detail::QueryTree::WithinReach(e->boundsMin, e->boundsMax, center, reach)) found.push_back(e);
   // Every object's layer is within 0 to 31: a mask of every layer needs no look at the object.
   const bool everyLayer = layerMask == LayerMask::All();
-  auto visit = [&](ColliderEntry* e) {
-    if (detail::SphereTouches(center, radius, e->world) &&
-        (everyLayer || layerMask.Contains(e->collider->GetGameObject().GetLayer())))
-      found.push_back(e);
-  };
-  impl.tree.Overlap(min, max, [&](ColliderEntry* e) {
-    if (e->inTree) visit(e);
+  std::erase_if(found, [&](const ColliderEntry* e) {
+    return !detail::SphereTouches(center, radius, e->world) ||
+           !(everyLayer || layerMask.Contains(e->collider->GetGameObject().GetLayer()));
   });
-  for (ColliderEntry* e : impl.loose)
-    if (detail::QueryTree::Touches(e->boundsMin, e->boundsMax, min, max)) visit(e);
   std::sort(found.begin(), found.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
   // A caller's vector grows at once to room for a busy scene's answer (and geometrically
   // beyond), not by one collider at a time as the answers grow.

@@ -33,12 +33,15 @@ class QueryTree {
   }
   std::size_t Size() const { return items_.size(); }
 
-  // Calls visit(entry) for every item whose bounds touch [min, max].
+  // Calls visit(entry) for every item whose bounds come within `reach` of `center`. Nodes
+  // are tested against the sphere's box (cheaper, and as selective in a walk), items
+  // against the sphere itself, so fewer of them reach the caller's exact test.
   template <class Visit>
-  void Overlap(const glm::vec3& min, const glm::vec3& max, Visit&& visit) const {
+  void OverlapSphere(const glm::vec3& center, float reach, Visit&& visit) const {
     if (nodes_.empty()) return;
+    const glm::vec3 min = center - reach;
+    const glm::vec3 max = center + reach;
     if (!Touches(nodes_[0].min, nodes_[0].max, min, max)) return;
-    // Only nodes whose bounds touch the box go on the stack.
     std::uint32_t stack[64];
     int top = 0;
     stack[top++] = 0;
@@ -47,7 +50,7 @@ class QueryTree {
       const Node& n = nodes_[index];
       if (n.count > 0) {
         for (std::uint32_t i = n.first; i < n.first + n.count; ++i)
-          if (Touches(items_[i].min, items_[i].max, min, max)) visit(items_[i].entry);
+          if (WithinReach(items_[i].min, items_[i].max, center, reach)) visit(items_[i].entry);
         continue;
       }
       const Node& a = nodes_[index + 1];
@@ -55,6 +58,13 @@ class QueryTree {
       if (Touches(b.min, b.max, min, max)) stack[top++] = n.first;
       if (Touches(a.min, a.max, min, max)) stack[top++] = index + 1;
     }
+  }
+
+  // Whether the box [min, max] comes within `reach` of `point`: its squared distance, with
+  // a relative margin for float rounding, so a box is never found farther than it is.
+  static bool WithinReach(const glm::vec3& min, const glm::vec3& max, const glm::vec3& point, float reach) {
+    const glm::vec3 d = glm::max(glm::max(min - point, point - max), glm::vec3(0.0f));
+    return d.x * d.x + d.y * d.y + d.z * d.z <= reach * reach * (1.0f + 1e-4f);
   }
 
   // Calls visit(entry) for every item whose bounds the ray (origin, 1 / direction per
