@@ -10,7 +10,7 @@ void RegisterAllSteps(ScenarioRunner& runner) {
   RegisterAppShellSteps(runner);
   RegisterLevelPlaySteps(runner);
   RegisterMaxConsentSteps(runner);
-  RegisterInspectionSteps(runner);
+  RegisterObjectSteps(runner);
   RegisterAdsSteps(runner);
   RegisterRemoteConfigSteps(runner);
 }

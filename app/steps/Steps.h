@@ -13,7 +13,7 @@ void RegisterCoreSteps(ScenarioRunner& runner);       // scenes, time, input, lo
 void RegisterAppShellSteps(ScenarioRunner& runner);   // splash canvas, save file
 void RegisterLevelPlaySteps(ScenarioRunner& runner);  // the boy, panels, objectives, inventory
 void RegisterMaxConsentSteps(ScenarioRunner& runner);  // the second ad SDK, the consent form
-void RegisterInspectionSteps(ScenarioRunner& runner);  // any registered field, method or component; poses, widgets, sound, browser
+void RegisterObjectSteps(ScenarioRunner& runner);  // any registered field, method or component; poses, widgets, sound, browser
 void RegisterAdsSteps(ScenarioRunner& runner);        // the ad network, ads on screen, floors, banners
 void RegisterRemoteConfigSteps(ScenarioRunner& runner);  // configuration source, fetches, analytics
 // Prints every analytics event in the transcript as it is sent (the runner's --analytics).

@@ -181,7 +181,7 @@ Condition OnObject(std::function<bool(ScenarioRunner&, engine::GameObject&, cons
 
 }  // namespace
 
-void RegisterInspectionSteps(ScenarioRunner& runner) {
+void RegisterObjectSteps(ScenarioRunner& runner) {
   // call OBJECT [Type.]Method [ARGS...]
   runner.AddStep("call", [](ScenarioRunner& r, const ScenarioStep& step) {
     if (step.args.size() < 2) return r.Fail(step, "call OBJECT [Type.]Method [ARGS...]");
